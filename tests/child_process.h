@@ -1,0 +1,29 @@
+#ifndef PARITY_COUNT_TESTS_CHILD_PROCESS_H
+#define PARITY_COUNT_TESTS_CHILD_PROCESS_H
+
+#include <string>
+#include <vector>
+
+// Where the child's standard output goes.
+enum class Stdout {
+    File,    // a regular file, read back afterwards
+    Pipe,    // a pipe, drained while the child runs
+    DevFull, // a device on which every write fails for want of space
+    Closed,  // no standard output at all
+};
+
+struct ChildResult {
+    std::string out; // empty for DevFull and Closed
+    std::string err;
+    int exit_code = -1; // -1 when the child did not exit normally
+};
+
+// Runs program with args and, when env is given, exactly that environment
+// (otherwise this process's), and waits for it.
+ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
+                     const std::vector<std::string> *env, Stdout out);
+
+// This process's environment plus extra NAME=VALUE entries.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra);
+
+#endif

@@ -1,0 +1,141 @@
+#include "child_process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
+
+namespace {
+
+void Check(bool ok, const char *what)
+{
+    if (!ok) {
+        throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    }
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        Check(n >= 0, "read");
+        if (n == 0) {
+            return text;
+        }
+        text.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// An unlinked temporary file: the child writes through the descriptor,
+// the parent reads it back from the start. Close-on-exec, so that only the
+// dup2 in the file actions reaches the child.
+int TemporaryFile()
+{
+    char path[] = "/tmp/parity_count_test_XXXXXX";
+    const int fd = mkostemp(path, O_CLOEXEC);
+    Check(fd >= 0, "mkstemp");
+    unlink(path);
+    return fd;
+}
+
+std::string ReadFromStart(int fd)
+{
+    Check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return ReadAll(fd);
+}
+
+std::vector<char *> Pointers(std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string &s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
+{
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        env.emplace_back(*entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
+                     const std::vector<std::string> *env, Stdout out)
+{
+    std::vector<std::string> argv_strings{program};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char *> argv = Pointers(argv_strings);
+    std::vector<std::string> env_strings = env != nullptr ? *env : EnvironmentWith({});
+    std::vector<char *> envp = Pointers(env_strings);
+
+    const int err_fd = TemporaryFile();
+    int out_fd = -1;
+    int pipe_fds[2] = {-1, -1};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
+    switch (out) {
+    case Stdout::File:
+        out_fd = TemporaryFile();
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+        break;
+    case Stdout::Pipe:
+        Check(pipe2(pipe_fds, O_CLOEXEC) == 0, "pipe2");
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+        break;
+    case Stdout::DevFull:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case Stdout::Closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    }
+
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    errno = spawned;
+    Check(spawned == 0, "posix_spawn");
+
+    ChildResult result;
+    if (out == Stdout::Pipe) {
+        close(pipe_fds[1]);
+        result.out = ReadAll(pipe_fds[0]);
+        close(pipe_fds[0]);
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        Check(errno == EINTR, "waitpid");
+    }
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (out == Stdout::File) {
+        result.out = ReadFromStart(out_fd);
+        close(out_fd);
+    }
+    result.err = ReadFromStart(err_fd);
+    close(err_fd);
+    return result;
+}

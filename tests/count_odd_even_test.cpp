@@ -1,0 +1,144 @@
+#include "count_odd_even.h"
+#include "expected_line.h"
+#include "stdout_capture.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <climits>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace {
+
+enum class Team { OfTwo, OfOne };
+
+void PrintTo(Team team, std::ostream *out)
+{
+    *out << (team == Team::OfTwo ? "team of two" : "team of one");
+}
+
+// Runs fn on one thread of an active team of two while nesting is off, so
+// every region that fn starts runs on a team of one thread.
+template <class Fn> void OnTeamOfOne(Fn fn)
+{
+    const int saved_levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(1);
+#pragma omp parallel num_threads(2)
+    {
+#pragma omp master
+        fn();
+    }
+    omp_set_max_active_levels(saved_levels);
+}
+
+template <class Fn> void OnTeam(Team team, Fn fn)
+{
+    if (team == Team::OfOne) {
+        OnTeamOfOne(fn);
+    } else {
+        fn();
+    }
+}
+
+std::string TeamName(Team team)
+{
+    return team == Team::OfTwo ? "TeamOfTwo" : "TeamOfOne";
+}
+
+std::string BoundName(int limit)
+{
+    return limit < 0 ? "Minus" + std::to_string(-static_cast<long long>(limit))
+                     : std::to_string(limit);
+}
+
+// Test names such as TeamOfOne2147483647 or TeamOfTwoMinus3.
+std::string TeamAndBoundName(const testing::TestParamInfo<std::tuple<Team, int>> &info)
+{
+    return TeamName(std::get<0>(info.param)) + BoundName(std::get<1>(info.param));
+}
+
+std::string Printed(Team team, int limit)
+{
+    StdoutCapture capture;
+    OnTeam(team, [limit] { count_odd_even(limit); });
+    return capture.Release();
+}
+
+// The fixture above must really shrink the team, or the team-of-one rows
+// below prove nothing.
+TEST(TeamOfOneFixture, GivesNestedRegionsOneThread)
+{
+    int inner_team = 0;
+    OnTeamOfOne([&inner_team] {
+#pragma omp parallel num_threads(2)
+        {
+#pragma omp single
+            inner_team = omp_get_num_threads();
+        }
+    });
+    EXPECT_EQ(inner_team, 1);
+}
+
+class CountOddEvenBound : public testing::TestWithParam<std::tuple<Team, int>> {};
+
+TEST_P(CountOddEvenBound, PrintsTheFormulaCounts)
+{
+    const auto [team, limit] = GetParam();
+    EXPECT_EQ(Printed(team, limit), ExpectedLine(limit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, CountOddEvenBound,
+                         testing::Combine(testing::Values(Team::OfTwo, Team::OfOne),
+                                          testing::Values(INT_MIN, INT_MIN + 1, -3, -2, -1, 0, 1, 2,
+                                                          11, 12, 13, INT_MAX - 3, INT_MAX - 2,
+                                                          INT_MAX - 1, INT_MAX)),
+                         TeamAndBoundName);
+
+TEST(CountOddEven, PrintsTheDocumentedLineForTwelve)
+{
+    EXPECT_EQ(Printed(Team::OfTwo, 12), "ungerade: 6  gerade:7\n");
+}
+
+TEST(CountOddEven, LeavesATeamOfTwoRequested)
+{
+    omp_set_num_threads(5);
+    StdoutCapture capture;
+    count_odd_even(12);
+    capture.Release();
+    EXPECT_EQ(omp_get_max_threads(), 2);
+}
+
+// A race between the sections, or a write that escapes the join, shows up
+// as a wrong line now and then; many regions in one process give it room.
+class CountOddEvenRepeated : public testing::TestWithParam<std::tuple<Team, int>> {};
+
+TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
+{
+    const Team team = std::get<0>(GetParam());
+    const int limit = std::get<1>(GetParam());
+    constexpr int runs = 2000;
+    StdoutCapture capture;
+    OnTeam(team, [limit] {
+        for (int run = 0; run < runs; ++run) {
+            count_odd_even(limit);
+        }
+    });
+    const std::string printed = capture.Release();
+
+    const std::string line = ExpectedLine(limit);
+    ASSERT_EQ(printed.size(), line.size() * runs);
+    int wrong = 0;
+    for (std::size_t at = 0; at < printed.size(); at += line.size()) {
+        wrong += printed.compare(at, line.size(), line) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CountOddEvenRepeated,
+                         testing::Combine(testing::Values(Team::OfTwo, Team::OfOne),
+                                          testing::Values(12, 100000)),
+                         TeamAndBoundName);
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string program = PARITY_COUNT_PROGRAM;
+const std::string result_line = "ungerade: 6  gerade:7\n";
+
+template <class Case> std::string CaseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+// One way a user may start the program; each must print the line and
+// succeed.
+struct Launch {
+    const char *name;
+    std::vector<std::string> args;
+    bool empty_environment;
+    std::vector<std::string> extra_environment;
+    Stdout out;
+    // LLVM's runtime warns on stderr when OMP_THREAD_LIMIT forbids the team
+    // of two that the program asks for; the warning is the runtime's, not ours.
+    bool runtime_may_warn = false;
+};
+
+// stderr without the OpenMP runtime's own "OMP: ..." lines.
+std::string WithoutRuntimeWarnings(const std::string &err)
+{
+    std::string kept;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = std::min(err.find('\n', start), err.size() - 1) + 1;
+        if (err.compare(start, 5, "OMP: ") != 0) {
+            kept.append(err, start, end - start);
+        }
+        start = end;
+    }
+    return kept;
+}
+
+void PrintTo(const Launch &run, std::ostream *os)
+{
+    *os << run.name;
+}
+
+class ProgramRun : public testing::TestWithParam<Launch> {};
+
+TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
+{
+    const Launch &run = GetParam();
+    const std::vector<std::string> env =
+        run.empty_environment ? run.extra_environment : EnvironmentWith(run.extra_environment);
+    const ChildResult result = RunChild(program, run.args, &env, run.out);
+    EXPECT_EQ(result.out, result_line);
+    EXPECT_EQ(run.runtime_may_warn ? WithoutRuntimeWarnings(result.err) : result.err, "");
+    EXPECT_EQ(result.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramRun,
+    testing::Values(
+        Launch{"Plain", {}, false, {}, Stdout::File},
+        Launch{"ToAPipe", {}, false, {}, Stdout::Pipe},
+        Launch{"WithArguments",
+               {"--help", "-v", "13", "", "zwei Worte", "*"},
+               false,
+               {},
+               Stdout::File},
+        Launch{"WithArgumentsToAPipe", {"--version"}, false, {}, Stdout::Pipe},
+        Launch{"EmptyEnvironment", {}, true, {}, Stdout::File},
+        Launch{"UnrelatedEnvironment", {}, true, {"LIMIT=13", "LANG=de_DE.UTF-8"}, Stdout::File},
+        Launch{"OmpNumThreads1", {}, false, {"OMP_NUM_THREADS=1"}, Stdout::File},
+        Launch{"OmpNumThreads8", {}, false, {"OMP_NUM_THREADS=8"}, Stdout::Pipe},
+        Launch{"OmpThreadLimit1", {}, false, {"OMP_THREAD_LIMIT=1"}, Stdout::File, true},
+        Launch{"OmpDynamic", {}, false, {"OMP_DYNAMIC=true"}, Stdout::File},
+        Launch{"OmpWaitPolicyPassive", {}, false, {"OMP_WAIT_POLICY=passive"}, Stdout::Pipe}),
+    CaseName<Launch>);
+
+// A result line that could not be written must not pass for success.
+struct FailedWrite {
+    const char *name;
+    Stdout out;
+    int reason;
+};
+
+void PrintTo(const FailedWrite &write, std::ostream *os)
+{
+    *os << write.name;
+}
+
+class ProgramFailedWrite : public testing::TestWithParam<FailedWrite> {};
+
+TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
+{
+    const FailedWrite &write = GetParam();
+    const ChildResult result = RunChild(program, {}, nullptr, write.out);
+    EXPECT_EQ(result.err, "parity_count: cannot write the result: " +
+                              std::string(std::strerror(write.reason)) + "\n");
+    EXPECT_NE(result.exit_code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, ProgramFailedWrite,
+                         testing::Values(FailedWrite{"DeviceFull", Stdout::DevFull, ENOSPC},
+                                         FailedWrite{"StdoutClosed", Stdout::Closed, EBADF}),
+                         CaseName<FailedWrite>);
+
+// A race shows up as a wrong line now and then, so one run proves little.
+TEST(ProgramRepeated, PrintsTheSameLineEveryRun)
+{
+    constexpr int runs = 200;
+    int wrong = 0;
+    for (int run = 0; run < runs; ++run) {
+        const ChildResult result = RunChild(program, {}, nullptr, Stdout::Pipe);
+        wrong += result.out == result_line && result.exit_code == 0 ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "stdout_capture.h"
+
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define close _close
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+StdoutCapture::StdoutCapture() : file_(std::tmpfile())
+{
+    if (file_ == nullptr) {
+        throw std::runtime_error("tmpfile failed");
+    }
+    std::fflush(stdout);
+    saved_fd_ = dup(fileno(stdout));
+    if (saved_fd_ < 0 || dup2(fileno(file_), fileno(stdout)) < 0) {
+        throw std::runtime_error("cannot redirect stdout");
+    }
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    if (saved_fd_ >= 0) {
+        Release();
+    }
+}
+
+std::string StdoutCapture::Release()
+{
+    std::fflush(stdout);
+    dup2(saved_fd_, fileno(stdout));
+    close(saved_fd_);
+    saved_fd_ = -1;
+
+    std::string text;
+    std::rewind(file_);
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file_)) > 0) {
+        text.append(chunk, n);
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    return text;
+}
