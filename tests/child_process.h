@@ -26,4 +26,9 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
 // This process's environment plus extra NAME=VALUE entries.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra);
 
+// The entries of this process's environment that a sanitizer build of the
+// child needs to run as this one does (none in an ordinary build), plus
+// extra; the nearest to an empty environment that such a build can take.
+std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra);
+
 #endif

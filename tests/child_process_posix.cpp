@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
@@ -61,9 +63,8 @@ std::vector<char *> Pointers(std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
     pointers.reserve(strings.size() + 1);
-    for (std::string &s : strings) {
-        pointers.push_back(s.data());
-    }
+    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
+                   [](std::string &s) { return s.data(); });
     pointers.push_back(nullptr);
     return pointers;
 }
@@ -75,6 +76,19 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
     std::vector<std::string> env;
     for (char **entry = environ; *entry != nullptr; ++entry) {
         env.emplace_back(*entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra)
+{
+    std::vector<std::string> env;
+    for (const char *name :
+         {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "OMP_TOOL_LIBRARIES"}) {
+        if (const char *value = std::getenv(name)) {
+            env.push_back(std::string(name) + "=" + value);
+        }
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;

@@ -57,8 +57,9 @@ class ProgramRun : public testing::TestWithParam<Launch> {};
 TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
 {
     const Launch &run = GetParam();
-    const std::vector<std::string> env =
-        run.empty_environment ? run.extra_environment : EnvironmentWith(run.extra_environment);
+    const std::vector<std::string> env = run.empty_environment
+                                             ? SanitizerEnvironmentWith(run.extra_environment)
+                                             : EnvironmentWith(run.extra_environment);
     const ChildResult result = RunChild(program, run.args, &env, run.out);
     EXPECT_EQ(result.out, result_line);
     EXPECT_EQ(run.runtime_may_warn ? WithoutRuntimeWarnings(result.err) : result.err, "");

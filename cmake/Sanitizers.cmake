@@ -1,0 +1,53 @@
+# Opt-in sanitizer builds, as one INTERFACE target that every target of ours
+# links PRIVATE (the presets asan and tsan set the choice).
+set(PARITY_COUNT_SANITIZER "" CACHE STRING
+  "Sanitizer build: empty for none, 'address' (with undefined behaviour) or 'thread'")
+set_property(CACHE PARITY_COUNT_SANITIZER PROPERTY STRINGS "" address thread)
+
+add_library(parity_count_sanitizer INTERFACE)
+# NAME=VALUE entries that every test, and every program a test starts,
+# needs in its environment under the chosen sanitizer.
+set(PARITY_COUNT_TEST_ENVIRONMENT "")
+
+if(PARITY_COUNT_SANITIZER STREQUAL "address")
+  set(sanitizer_flags
+    -fsanitize=address,undefined # memory errors and undefined behaviour together
+    -fno-sanitize-recover=all    # the first finding ends the run, so no test passes past it
+    -fno-omit-frame-pointer)     # readable stacks in the reports
+elseif(PARITY_COUNT_SANITIZER STREQUAL "thread")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT OpenMP_omp_LIBRARY)
+    message(FATAL_ERROR "The thread sanitizer build needs clang++ with LLVM's OpenMP runtime "
+      "(libomp-dev), whose Archer tool tells ThreadSanitizer about the runtime's own "
+      "synchronisation.")
+  endif()
+  get_filename_component(omp_runtime_dir "${OpenMP_omp_LIBRARY}" DIRECTORY)
+  find_library(PARITY_COUNT_ARCHER archer HINTS "${omp_runtime_dir}" NO_DEFAULT_PATH REQUIRED)
+  set(sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)
+  set(PARITY_COUNT_TEST_ENVIRONMENT
+    "OMP_TOOL_LIBRARIES=${PARITY_COUNT_ARCHER}"
+    "TSAN_OPTIONS=ignore_noninstrumented_modules=1:halt_on_error=1")
+elseif(NOT PARITY_COUNT_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "PARITY_COUNT_SANITIZER must be empty, 'address' or 'thread'")
+endif()
+
+if(sanitizer_flags)
+  target_compile_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
+  target_link_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
+endif()
+
+# CTest sets these in its own environment before it starts any test, so they
+# reach discovered GoogleTest cases and the programs that they start alike
+# (a list-valued ENVIRONMENT property does not survive gtest_discover_tests).
+function(parity_count_add_test_environment)
+  if(NOT PARITY_COUNT_TEST_ENVIRONMENT)
+    return()
+  endif()
+  set(script "")
+  foreach(entry IN LISTS PARITY_COUNT_TEST_ENVIRONMENT)
+    string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
+    string(APPEND script "set(ENV{${CMAKE_MATCH_1}} [==[${CMAKE_MATCH_2}]==])\n")
+  endforeach()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/sanitizer_environment.cmake)
+  file(WRITE ${file} "${script}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
