@@ -11,3 +11,15 @@ if(NOT OpenMP_CXX_FOUND)
     "  MSVC: /openmp is built in; use Visual Studio's C++ workload.\n"
     "Then configure again in a fresh build directory.")
 endif()
+
+# FindOpenMP names MinGW's libgomp by its import library's full path, so even
+# -static would import libgomp-1.dll; link the static archive beside it.
+if(MINGW AND OpenMP_gomp_LIBRARY MATCHES "\\.dll\\.a$")
+  string(REGEX REPLACE "\\.dll\\.a$" ".a" static_gomp "${OpenMP_gomp_LIBRARY}")
+  if(NOT EXISTS "${static_gomp}")
+    message(FATAL_ERROR "MinGW's static libgomp (${static_gomp}) is missing")
+  endif()
+  get_target_property(omp_libraries OpenMP::OpenMP_CXX INTERFACE_LINK_LIBRARIES)
+  list(TRANSFORM omp_libraries REPLACE "^${OpenMP_gomp_LIBRARY}$" "${static_gomp}")
+  set_target_properties(OpenMP::OpenMP_CXX PROPERTIES INTERFACE_LINK_LIBRARIES "${omp_libraries}")
+endif()

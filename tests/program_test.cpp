@@ -12,7 +12,13 @@
 namespace {
 
 const std::string program = PARITY_COUNT_PROGRAM;
-const std::string result_line = "ungerade: 6  gerade:7\n";
+#ifdef _WIN32
+// Standard output and error are text streams there: a newline leaves as CR LF.
+const std::string newline = "\r\n";
+#else
+const std::string newline = "\n";
+#endif
+const std::string result_line = "ungerade: 6  gerade:7" + newline;
 
 template <class Case> std::string CaseName(const testing::TestParamInfo<Case> &info)
 {
@@ -103,9 +109,14 @@ class ProgramFailedWrite : public testing::TestWithParam<FailedWrite> {};
 TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
 {
     const FailedWrite &write = GetParam();
+#ifdef _WIN32
+    if (write.out == Stdout::DevFull) {
+        GTEST_SKIP() << "Windows has no full device";
+    }
+#endif
     const ChildResult result = RunChild(program, {}, nullptr, write.out);
     EXPECT_EQ(result.err, "parity_count: cannot write the result: " +
-                              std::string(std::strerror(write.reason)) + "\n");
+                              std::string(std::strerror(write.reason)) + newline);
     EXPECT_NE(result.exit_code, 0);
 }
 

@@ -1,0 +1,41 @@
+# Checks that IMAGE is a 32-bit Windows console program that needs no DLL
+# beyond the system's and carries exactly one resource: its manifest, as
+# RT_MANIFEST (24) number 1, asking to run as the invoker without UI access.
+# Run with cmake -DIMAGE=... -DOBJDUMP=... -DWINDRES=... -P this file.
+execute_process(COMMAND ${OBJDUMP} -p ${IMAGE}
+  OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump cannot read ${IMAGE}")
+endif()
+if(NOT headers MATCHES "file format pei-i386")
+  message(FATAL_ERROR "not a 32-bit PE image")
+endif()
+if(NOT headers MATCHES "Subsystem[ \t]+00000003[ \t]+\\(Windows CUI\\)")
+  message(FATAL_ERROR "not a console program")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+list(TRANSFORM imports REPLACE "DLL Name: " "")
+message(STATUS "imports: ${imports}")
+foreach(dll IN LISTS imports)
+  string(TOLOWER "${dll}" dll)
+  if(NOT dll MATCHES "^(kernel32|msvcrt|user32|advapi32|ntdll)\\.dll$")
+    message(FATAL_ERROR "imports ${dll}, which a Windows machine does not have")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${WINDRES} -J coff -O rc -i ${IMAGE}
+  OUTPUT_VARIABLE resources RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "windres cannot read the resources of ${IMAGE}")
+endif()
+string(REGEX MATCHALL "/\\* Type: [^\n]*" types "${resources}")
+if(NOT types STREQUAL "/* Type: 24")
+  message(FATAL_ERROR "expected only the manifest resource, found: ${types}")
+endif()
+string(REPLACE "\"\"" "\"" resources "${resources}")
+if(NOT resources MATCHES "\n1 24 "
+   OR NOT resources MATCHES "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>")
+  message(FATAL_ERROR "no manifest as resource 1 asking for asInvoker:\n${resources}")
+endif()
+message(STATUS "manifest: resource 1 of type 24 (RT_MANIFEST), asInvoker, uiAccess false")

@@ -1,0 +1,161 @@
+#include "child_process.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+void Check(bool ok, const char *what)
+{
+    if (!ok) {
+        throw std::runtime_error(std::string(what) + " failed, error " +
+                                 std::to_string(GetLastError()));
+    }
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+std::string Quoted(const std::string &arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+        return arg;
+    }
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote, and the quote itself, are escaped.
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + "\"";
+}
+
+// An inheritable handle on a temporary file that goes when it is closed.
+HANDLE TemporaryFile()
+{
+    char dir[MAX_PATH];
+    char path[MAX_PATH];
+    Check(GetTempPathA(MAX_PATH, dir) != 0, "GetTempPath");
+    Check(GetTempFileNameA(dir, "pct", 0, path) != 0, "GetTempFileName");
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE file = CreateFileA(
+        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    Check(file != INVALID_HANDLE_VALUE, "CreateFile");
+    return file;
+}
+
+std::string ReadToEnd(HANDLE handle)
+{
+    std::string text;
+    char chunk[4096];
+    DWORD n = 0;
+    while (ReadFile(handle, chunk, sizeof chunk, &n, nullptr) != 0 && n > 0) {
+        text.append(chunk, n);
+    }
+    return text;
+}
+
+std::string ReadFromStart(HANDLE file)
+{
+    Check(SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER,
+          "SetFilePointer");
+    return ReadToEnd(file);
+}
+
+} // namespace
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
+{
+    std::vector<std::string> env;
+    char *block = GetEnvironmentStringsA();
+    for (const char *entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        env.emplace_back(entry);
+    }
+    FreeEnvironmentStringsA(block);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra)
+{
+    return extra;
+}
+
+ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
+                     const std::vector<std::string> *env, Stdout out)
+{
+    if (out == Stdout::DevFull) {
+        throw std::invalid_argument("Windows has no full device");
+    }
+    std::string command_line = Quoted(program);
+    for (const std::string &arg : args) {
+        command_line += ' ' + Quoted(arg);
+    }
+    std::string env_block;
+    for (const std::string &entry : env != nullptr ? *env : EnvironmentWith({})) {
+        env_block += entry + '\0';
+    }
+    env_block += '\0';
+    env_block += '\0';
+
+    const HANDLE err_file = TemporaryFile();
+    HANDLE out_file = nullptr;
+    HANDLE pipe_read = nullptr;
+    HANDLE pipe_write = nullptr;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdError = err_file;
+    switch (out) {
+    case Stdout::File:
+        out_file = TemporaryFile();
+        startup.hStdOutput = out_file;
+        break;
+    case Stdout::Pipe: {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        Check(CreatePipe(&pipe_read, &pipe_write, &inherit, 0) != 0, "CreatePipe");
+        Check(SetHandleInformation(pipe_read, HANDLE_FLAG_INHERIT, 0) != 0, "SetHandleInformation");
+        startup.hStdOutput = pipe_write;
+        break;
+    }
+    case Stdout::Closed:
+    case Stdout::DevFull:
+        startup.hStdOutput = nullptr;
+        break;
+    }
+
+    PROCESS_INFORMATION process{};
+    Check(CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+                         env_block.data(), nullptr, &startup, &process) != 0,
+          "CreateProcess");
+    CloseHandle(process.hThread);
+
+    ChildResult result;
+    if (out == Stdout::Pipe) {
+        CloseHandle(pipe_write);
+        result.out = ReadToEnd(pipe_read);
+        CloseHandle(pipe_read);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    Check(GetExitCodeProcess(process.hProcess, &code) != 0, "GetExitCodeProcess");
+    CloseHandle(process.hProcess);
+    result.exit_code = static_cast<int>(code);
+    if (out == Stdout::File) {
+        result.out = ReadFromStart(out_file);
+        CloseHandle(out_file);
+    }
+    result.err = ReadFromStart(err_file);
+    CloseHandle(err_file);
+    return result;
+}
