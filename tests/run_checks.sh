@@ -41,7 +41,9 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "formatted"
 
 step "clang-tidy"
-git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' |
+# The Windows-only sources are checked by run_windows_cross.sh, with the
+# cross build's flags.
+git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' | grep -v '_windows\.cpp$' |
     xargs clang-tidy --quiet -p build/default 2>"$scratch/tidy.log" ||
     { cat "$scratch/tidy.log"; exit 1; }
 echo "clang-tidy: clean"

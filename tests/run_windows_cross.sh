@@ -11,10 +11,18 @@ if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends \
         cmake ninja-build g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-        googletest wine wine32:i386 >/dev/null
+        googletest clang-tidy wine wine32:i386 >/dev/null
 fi
 
 cmake --workflow --preset mingw
+
+echo "== clang-tidy on the Windows-only sources, with the cross build's flags"
+# clang finds MinGW's C headers by the compiler's name, but not its C++ ones.
+cxx_headers=$(dirname "$(i686-w64-mingw32-g++-posix -print-libgcc-file-name)")/include/c++
+git ls-files '*_windows.cpp' |
+    xargs clang-tidy --quiet -p build/mingw \
+        --extra-arg="-isystem$cxx_headers" --extra-arg="-isystem$cxx_headers/i686-w64-mingw32"
+echo "clang-tidy: clean"
 
 image=build/mingw/parity_count.exe
 echo "== $image"
