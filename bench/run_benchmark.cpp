@@ -1,0 +1,243 @@
+// Times whole runs of programs from the outside, as a user's shell would see
+// them: wall time, CPU time (user + system, every thread) and peak resident
+// memory of each run, medians over runs that take turns between the programs
+// compared, so that drift in the machine's state hits both alike.
+//
+//   run_benchmark whole-run RUNS REFERENCE NAME=PROGRAM...
+//       programs that print the line (parity_count, a minimal program with
+//       the same construct, builds on other runtimes) against a sequential
+//       reference that prints it too, in the default environment and with
+//       OMP_WAIT_POLICY=passive
+//   run_benchmark speed-up RUNS TOP_BOUND_PROGRAM
+//       the top-bound program on a team of two against a team of one
+//       (OMP_THREAD_LIMIT=1)
+//
+// Every run starts from this environment without its OMP_, GOMP_ and KMP_
+// variables, plus those that the case sets. Prints a Markdown table.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
+
+namespace {
+
+struct Case {
+    std::string label;
+    std::string program;
+    std::vector<std::string> settings; // NAME=VALUE added to the environment
+};
+
+struct Medians {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    double peak_mib = 0;
+};
+
+struct Samples {
+    std::vector<double> wall_ms, cpu_ms, peak_mib;
+};
+
+[[noreturn]] void Fail(const std::string &what)
+{
+    std::fprintf(stderr, "run_benchmark: %s\n", what.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+bool IsOpenMPSetting(const char *entry)
+{
+    for (const char *prefix : {"OMP_", "GOMP_", "KMP_"}) {
+        if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> EnvironmentFor(const Case &c)
+{
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        if (!IsOpenMPSetting(*entry)) {
+            env.emplace_back(*entry);
+        }
+    }
+    env.insert(env.end(), c.settings.begin(), c.settings.end());
+    return env;
+}
+
+std::vector<char *> Pointers(std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    pointers.reserve(strings.size() + 1);
+    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
+                   [](std::string &s) { return s.data(); });
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// One run, its output to /dev/null.
+void RunOnce(const Case &c, Samples &samples)
+{
+    std::vector<std::string> argv_strings{c.program};
+    std::vector<std::string> env_strings = EnvironmentFor(c);
+    std::vector<char *> argv = Pointers(argv_strings);
+    std::vector<char *> envp = Pointers(env_strings);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        Fail(c.program + ": " + std::strerror(spawned));
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            Fail(std::string("wait4: ") + std::strerror(errno));
+        }
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail(c.program + " did not exit with 0");
+    }
+
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+    samples.cpu_ms.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
+    samples.peak_mib.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0); // KiB on Linux
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Runs the cases in turn, runs times each. Each round starts one case
+// further on, so that every case follows every other equally often: a run
+// is faster after a quick one.
+std::vector<Samples> Sample(const std::vector<Case> &cases, int runs)
+{
+    std::vector<Samples> samples(cases.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::size_t i = (static_cast<std::size_t>(run) + k) % cases.size();
+            RunOnce(cases[i], samples[i]);
+        }
+    }
+    return samples;
+}
+
+std::vector<Medians> MediansOf(const std::vector<Samples> &samples)
+{
+    std::vector<Medians> medians;
+    for (const Samples &s : samples) {
+        medians.push_back({Median(s.wall_ms), Median(s.cpu_ms), Median(s.peak_mib)});
+    }
+    return medians;
+}
+
+void PrintHeader(const char *ratio_of)
+{
+    std::printf(
+        "| case | environment | wall ms | CPU ms | peak MiB | wall %s | CPU %s | memory %s |\n",
+        ratio_of, ratio_of, ratio_of);
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+}
+
+void PrintRow(const Case &c, const Medians &m, const Medians &base)
+{
+    std::string env;
+    for (const std::string &s : c.settings) {
+        env += (env.empty() ? "" : " ") + s;
+    }
+    std::printf("| %s | %s | %.2f | %.2f | %.1f | %.2fx | %.2fx | %.2fx |\n", c.label.c_str(),
+                env.empty() ? "default" : env.c_str(), m.wall_ms, m.cpu_ms, m.peak_mib,
+                m.wall_ms / base.wall_ms, m.cpu_ms / base.cpu_ms, m.peak_mib / base.peak_mib);
+}
+
+void WholeRun(int runs, const std::string &reference, const std::vector<std::string> &programs)
+{
+    std::printf("Whole runs, medians of %d runs each, the programs in rotating order; ratios "
+                "against the sequential reference in the same environment.\n\n",
+                runs);
+    PrintHeader("/ reference");
+    for (const std::vector<std::string> &settings :
+         {std::vector<std::string>{}, std::vector<std::string>{"OMP_WAIT_POLICY=passive"}}) {
+        std::vector<Case> cases{{"sequential reference", reference, settings}};
+        for (const std::string &named : programs) {
+            const std::size_t equals = named.find('=');
+            if (equals == std::string::npos) {
+                Fail("expected NAME=PROGRAM, got " + named);
+            }
+            cases.push_back({named.substr(0, equals), named.substr(equals + 1), settings});
+        }
+        const std::vector<Medians> m = MediansOf(Sample(cases, runs));
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            PrintRow(cases[i], m[i], m[0]);
+        }
+    }
+}
+
+void SpeedUp(int runs, const std::string &program)
+{
+    std::printf("count_odd_even at the top bound, unoptimised, medians of %d runs each, "
+                "the two in turn; ratios against the team of one.\n\n",
+                runs);
+    PrintHeader("/ team of one");
+    const std::vector<Case> cases{{"team of one", program, {"OMP_THREAD_LIMIT=1"}},
+                                  {"team of two", program, {}}};
+    const std::vector<Samples> samples = Sample(cases, runs);
+    const std::vector<Medians> m = MediansOf(samples);
+    PrintRow(cases[0], m[0], m[0]);
+    PrintRow(cases[1], m[1], m[0]);
+
+    // The machine's speed drifts between runs; the two runs of one round
+    // see nearly the same machine, so their ratio is the steadier figure.
+    std::vector<double> ratios;
+    for (std::size_t run = 0; run < samples[0].wall_ms.size(); ++run) {
+        ratios.push_back(samples[0].wall_ms[run] / samples[1].wall_ms[run]);
+    }
+    std::printf("\nSpeed-up of the team of two (wall time): %.2fx, the median of the ratios "
+                "within each round; %.2fx from the medians above\n",
+                Median(ratios), m[0].wall_ms / m[1].wall_ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int runs = args.size() >= 2 ? std::atoi(args[1].c_str()) : 0;
+    if (args.size() >= 4 && args[0] == "whole-run" && runs > 0) {
+        WholeRun(runs, args[2], {args.begin() + 3, args.end()});
+    } else if (args.size() == 3 && args[0] == "speed-up" && runs > 0) {
+        SpeedUp(runs, args[2]);
+    } else {
+        std::fprintf(stderr, "usage: run_benchmark whole-run RUNS REFERENCE NAME=PROGRAM...\n"
+                             "       run_benchmark speed-up RUNS TOP_BOUND_PROGRAM\n");
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
+}
