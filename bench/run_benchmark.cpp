@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -57,43 +59,34 @@ struct Samples {
 
 bool IsOpenMPSetting(const char *entry)
 {
-    for (const char *prefix : {"OMP_", "GOMP_", "KMP_"}) {
-        if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) {
-            return true;
-        }
-    }
-    return false;
+    const auto starts_with = [entry](const char *prefix) {
+        return std::strncmp(entry, prefix, std::strlen(prefix)) == 0;
+    };
+    const std::initializer_list<const char *> prefixes{"OMP_", "GOMP_", "KMP_"};
+    return std::any_of(prefixes.begin(), prefixes.end(), starts_with);
 }
 
-std::vector<std::string> EnvironmentFor(const Case &c)
+// The environment for a case's runs, as posix_spawn takes it: pointers into
+// environ and into the case's own settings.
+std::vector<char *> EnvironmentFor(Case &c)
 {
-    std::vector<std::string> env;
+    std::vector<char *> env;
     for (char **entry = environ; *entry != nullptr; ++entry) {
         if (!IsOpenMPSetting(*entry)) {
-            env.emplace_back(*entry);
+            env.push_back(*entry);
         }
     }
-    env.insert(env.end(), c.settings.begin(), c.settings.end());
+    std::transform(c.settings.begin(), c.settings.end(), std::back_inserter(env),
+                   [](std::string &setting) { return setting.data(); });
+    env.push_back(nullptr);
     return env;
 }
 
-std::vector<char *> Pointers(std::vector<std::string> &strings)
-{
-    std::vector<char *> pointers;
-    pointers.reserve(strings.size() + 1);
-    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
-                   [](std::string &s) { return s.data(); });
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // One run, its output to /dev/null.
-void RunOnce(const Case &c, Samples &samples)
+void RunOnce(Case &c, Samples &samples)
 {
-    std::vector<std::string> argv_strings{c.program};
-    std::vector<std::string> env_strings = EnvironmentFor(c);
-    std::vector<char *> argv = Pointers(argv_strings);
-    std::vector<char *> envp = Pointers(env_strings);
+    char *argv[] = {c.program.data(), nullptr};
+    std::vector<char *> envp = EnvironmentFor(c);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -101,8 +94,7 @@ void RunOnce(const Case &c, Samples &samples)
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         Fail(c.program + ": " + std::strerror(spawned));
@@ -124,7 +116,9 @@ void RunOnce(const Case &c, Samples &samples)
     };
     samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     samples.cpu_ms.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
-    samples.peak_mib.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0); // KiB on Linux
+    // KiB on Linux; glibc declares the field inside a union.
+    const long peak_kib = usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access)
+    samples.peak_mib.push_back(static_cast<double>(peak_kib) / 1024.0);
 }
 
 double Median(std::vector<double> values)
@@ -137,7 +131,7 @@ double Median(std::vector<double> values)
 // Runs the cases in turn, runs times each. Each round starts one case
 // further on, so that every case follows every other equally often: a run
 // is faster after a quick one.
-std::vector<Samples> Sample(const std::vector<Case> &cases, int runs)
+std::vector<Samples> Sample(std::vector<Case> &cases, int runs)
 {
     std::vector<Samples> samples(cases.size());
     for (int run = 0; run < runs; ++run) {
@@ -152,9 +146,11 @@ std::vector<Samples> Sample(const std::vector<Case> &cases, int runs)
 std::vector<Medians> MediansOf(const std::vector<Samples> &samples)
 {
     std::vector<Medians> medians;
-    for (const Samples &s : samples) {
-        medians.push_back({Median(s.wall_ms), Median(s.cpu_ms), Median(s.peak_mib)});
-    }
+    medians.reserve(samples.size());
+    std::transform(samples.begin(), samples.end(), std::back_inserter(medians),
+                   [](const Samples &s) {
+                       return Medians{Median(s.wall_ms), Median(s.cpu_ms), Median(s.peak_mib)};
+                   });
     return medians;
 }
 
@@ -206,8 +202,8 @@ void SpeedUp(int runs, const std::string &program)
                 "the two in turn; ratios against the team of one.\n\n",
                 runs);
     PrintHeader("/ team of one");
-    const std::vector<Case> cases{{"team of one", program, {"OMP_THREAD_LIMIT=1"}},
-                                  {"team of two", program, {}}};
+    std::vector<Case> cases{{"team of one", program, {"OMP_THREAD_LIMIT=1"}},
+                            {"team of two", program, {}}};
     const std::vector<Samples> samples = Sample(cases, runs);
     const std::vector<Medians> m = MediansOf(samples);
     PrintRow(cases[0], m[0], m[0]);

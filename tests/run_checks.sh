@@ -42,17 +42,24 @@ echo "formatted"
 
 step "clang-tidy"
 # The Windows-only sources are checked by run_windows_cross.sh, with the
-# cross build's flags.
-git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' | grep -v '_windows\.cpp$' |
-    xargs clang-tidy --quiet -p build/default 2>"$scratch/tidy.log" ||
-    { cat "$scratch/tidy.log"; exit 1; }
+# cross build's flags; the benchmarks with their own build's.
+cmake --preset bench >/dev/null
+tidy() {
+    local build=$1
+    shift
+    git ls-files "$@" | grep -v '_windows\.cpp$' |
+        xargs clang-tidy --quiet -p "$build" 2>"$scratch/tidy.log" ||
+        { cat "$scratch/tidy.log"; exit 1; }
+}
+tidy build/default 'src/*.cpp' 'tests/*.cpp'
+tidy build/bench 'bench/*.cpp'
 echo "clang-tidy: clean"
 
 step "cppcheck"
 cppcheck --quiet --error-exitcode=1 --inline-suppr --std=c++17 \
     --enable=warning,style,performance,portability \
     --library=googletest --library=posix --suppress=missingIncludeSystem \
-    -I src -I tests src tests
+    -I src -I tests src tests bench
 echo "cppcheck: clean"
 
 step "Stress: 1000 runs, then 1000 pinned to one CPU"
