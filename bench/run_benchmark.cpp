@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -39,6 +40,7 @@ struct Case {
     std::string label;
     std::string program;
     std::vector<std::string> settings; // NAME=VALUE added to the environment
+    int copies = 1;                    // processes started side by side in one run
 };
 
 struct Medians {
@@ -82,7 +84,8 @@ std::vector<char *> EnvironmentFor(Case &c)
     return env;
 }
 
-// One run, its output to /dev/null.
+// One run of the case's copies side by side, their output to /dev/null.
+// CPU time adds up over the copies; peak memory is the largest copy's.
 void RunOnce(Case &c, Samples &samples)
 {
     char *argv[] = {c.program.data(), nullptr};
@@ -93,31 +96,41 @@ void RunOnce(Case &c, Samples &samples)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        Fail(c.program + ": " + std::strerror(spawned));
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0) {
-        if (errno != EINTR) {
-            Fail(std::string("wait4: ") + std::strerror(errno));
+    std::vector<pid_t> pids(static_cast<std::size_t>(c.copies));
+    for (pid_t &pid : pids) {
+        const int spawned =
+            posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv, envp.data());
+        if (spawned != 0) {
+            Fail(c.program + ": " + std::strerror(spawned));
         }
     }
-    const auto stop = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail(c.program + " did not exit with 0");
-    }
+    posix_spawn_file_actions_destroy(&actions);
 
     const auto ms = [](const timeval &t) {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
     };
+    double cpu_ms = 0;
+    long peak_kib = 0;
+    for (const pid_t pid : pids) {
+        int status = 0;
+        rusage usage{};
+        while (wait4(pid, &status, 0, &usage) < 0) {
+            if (errno != EINTR) {
+                Fail(std::string("wait4: ") + std::strerror(errno));
+            }
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            Fail(c.program + " did not exit with 0");
+        }
+        cpu_ms += ms(usage.ru_utime) + ms(usage.ru_stime);
+        // KiB on Linux; glibc declares the field inside a union.
+        peak_kib =
+            std::max(peak_kib, usage.ru_maxrss); // NOLINT(cppcoreguidelines-pro-type-union-access)
+    }
+    const auto stop = std::chrono::steady_clock::now();
+
     samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-    samples.cpu_ms.push_back(ms(usage.ru_utime) + ms(usage.ru_stime));
-    // KiB on Linux; glibc declares the field inside a union.
-    const long peak_kib = usage.ru_maxrss; // NOLINT(cppcoreguidelines-pro-type-union-access)
+    samples.cpu_ms.push_back(cpu_ms);
     samples.peak_mib.push_back(static_cast<double>(peak_kib) / 1024.0);
 }
 
@@ -196,28 +209,45 @@ void WholeRun(int runs, const std::string &reference, const std::vector<std::str
     }
 }
 
+// The median over rounds of numerator[r] / denominator[r]: the runs of one
+// round see nearly the same machine, whose speed drifts between rounds, so
+// this is steadier than a ratio of medians.
+double MedianRatio(const std::vector<double> &numerator, const std::vector<double> &denominator)
+{
+    std::vector<double> ratios;
+    ratios.reserve(numerator.size());
+    std::transform(numerator.begin(), numerator.end(), denominator.begin(),
+                   std::back_inserter(ratios), std::divides<>());
+    return Median(ratios);
+}
+
 void SpeedUp(int runs, const std::string &program)
 {
     std::printf("count_odd_even at the top bound, unoptimised, medians of %d runs each, "
-                "the two in turn; ratios against the team of one.\n\n",
+                "the cases in turn; ratios against the team of one.\n\n",
                 runs);
     PrintHeader("/ team of one");
-    std::vector<Case> cases{{"team of one", program, {"OMP_THREAD_LIMIT=1"}},
-                            {"team of two", program, {}}};
+    std::vector<Case> cases{
+        {"team of one", program, {"OMP_THREAD_LIMIT=1"}},
+        {"team of two", program, {}},
+        {"two teams of one side by side", program, {"OMP_THREAD_LIMIT=1"}, 2},
+    };
     const std::vector<Samples> samples = Sample(cases, runs);
     const std::vector<Medians> m = MediansOf(samples);
-    PrintRow(cases[0], m[0], m[0]);
-    PrintRow(cases[1], m[1], m[0]);
-
-    // The machine's speed drifts between runs; the two runs of one round
-    // see nearly the same machine, so their ratio is the steadier figure.
-    std::vector<double> ratios;
-    for (std::size_t run = 0; run < samples[0].wall_ms.size(); ++run) {
-        ratios.push_back(samples[0].wall_ms[run] / samples[1].wall_ms[run]);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        PrintRow(cases[i], m[i], m[0]);
     }
-    std::printf("\nSpeed-up of the team of two (wall time): %.2fx, the median of the ratios "
-                "within each round; %.2fx from the medians above\n",
-                Median(ratios), m[0].wall_ms / m[1].wall_ms);
+
+    // Two independent processes doing the whole count each show what two
+    // cores of this machine give at best: the ceiling for the team of two.
+    std::vector<double> double_work(samples[0].wall_ms);
+    for (double &ms : double_work) {
+        ms *= 2;
+    }
+    std::printf("\nSpeed-up of the team of two (wall time, median of the per-round ratios): "
+                "%.2fx; the machine's ceiling, from two teams of one side by side: %.2fx\n",
+                MedianRatio(samples[0].wall_ms, samples[1].wall_ms),
+                MedianRatio(double_work, samples[2].wall_ms));
 }
 
 } // namespace
