@@ -240,10 +240,9 @@ void SpeedUp(int runs, const std::string &program)
 
     // Two independent processes doing the whole count each show what two
     // cores of this machine give at best: the ceiling for the team of two.
-    std::vector<double> double_work(samples[0].wall_ms);
-    for (double &ms : double_work) {
-        ms *= 2;
-    }
+    std::vector<double> double_work;
+    std::transform(samples[0].wall_ms.begin(), samples[0].wall_ms.end(),
+                   std::back_inserter(double_work), [](double ms) { return 2 * ms; });
     std::printf("\nSpeed-up of the team of two (wall time, median of the per-round ratios): "
                 "%.2fx; the machine's ceiling, from two teams of one side by side: %.2fx\n",
                 MedianRatio(samples[0].wall_ms, samples[1].wall_ms),
