@@ -1,0 +1,61 @@
+# How the tests find GoogleTest and run: natively one CTest test per
+# GoogleTest case, cross-built under Wine one per test program.
+include(GoogleTest)
+
+# GoogleTest from the system: its package, or else the sources that Debian's
+# googletest package ships, which also build for a cross target.
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  set(PARITY_COUNT_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest sources, used where no GoogleTest package is found")
+  if(NOT EXISTS ${PARITY_COUNT_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest not found: install it (Debian: libgtest-dev, or googletest "
+      "for the sources) or set PARITY_COUNT_GOOGLETEST_SOURCE_DIR")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${PARITY_COUNT_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+  endif()
+endif()
+
+# Natively every GoogleTest case is a test of its own. A cross build runs
+# each test program whole, under the emulator, once the Wine prefix is ready.
+function(parity_count_add_gtest target)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${target} COMMAND ${target})
+    parity_count_under_wine(${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()
+
+# Wine for the cross-built tests: one headless prefix in the build tree,
+# made once per run and its wineserver stopped at the end.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
+  find_program(PARITY_COUNT_WINEBOOT wineboot HINTS ${wine_dir} REQUIRED)
+  find_program(PARITY_COUNT_WINESERVER wineserver HINTS ${wine_dir} /usr/lib/wine REQUIRED)
+  set(wine_environment
+    "WINEPREFIX=set:${CMAKE_CURRENT_BINARY_DIR}/wine-prefix"
+    "WINEDEBUG=set:-all"
+    "WINEDLLOVERRIDES=set:mscoree,mshtml=" # no prompt for Mono or Gecko
+    "DISPLAY=unset:")
+  add_test(NAME WinePrefixCreate COMMAND ${PARITY_COUNT_WINEBOOT} --init)
+  # --kill fails when the server has already gone; --wait then returns at once.
+  add_test(NAME WinePrefixStop
+    COMMAND sh -c "\"$0\" --kill 2>/dev/null; exec \"$0\" --wait" ${PARITY_COUNT_WINESERVER})
+  set_tests_properties(WinePrefixCreate PROPERTIES FIXTURES_SETUP wine_prefix)
+  set_tests_properties(WinePrefixStop PROPERTIES FIXTURES_CLEANUP wine_prefix)
+  set_tests_properties(WinePrefixCreate WinePrefixStop PROPERTIES
+    ENVIRONMENT_MODIFICATION "${wine_environment}")
+endif()
+
+function(parity_count_under_wine test)
+  if(CMAKE_CROSSCOMPILING AND WIN32)
+    set_tests_properties(${test} PROPERTIES
+      FIXTURES_REQUIRED wine_prefix
+      ENVIRONMENT_MODIFICATION "${wine_environment}")
+  endif()
+endfunction()
