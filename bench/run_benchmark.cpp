@@ -10,7 +10,8 @@
 //       OMP_WAIT_POLICY=passive
 //   run_benchmark speed-up RUNS TOP_BOUND_PROGRAM
 //       the top-bound program on a team of two against a team of one
-//       (OMP_THREAD_LIMIT=1)
+//       (OMP_THREAD_LIMIT=1), and two teams of one side by side as the
+//       machine's ceiling
 //
 // Every run starts from this environment without its OMP_, GOMP_ and KMP_
 // variables, plus those that the case sets. Prints a Markdown table.

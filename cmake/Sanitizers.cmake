@@ -5,9 +5,6 @@ set(PARITY_COUNT_SANITIZER "" CACHE STRING
 set_property(CACHE PARITY_COUNT_SANITIZER PROPERTY STRINGS "" address thread)
 
 add_library(parity_count_sanitizer INTERFACE)
-# NAME=VALUE entries that every test, and every program a test starts,
-# needs in its environment under the chosen sanitizer.
-set(PARITY_COUNT_TEST_ENVIRONMENT "")
 
 if(PARITY_COUNT_SANITIZER STREQUAL "address")
   set(sanitizer_flags
@@ -23,9 +20,16 @@ elseif(PARITY_COUNT_SANITIZER STREQUAL "thread")
   get_filename_component(omp_runtime_dir "${OpenMP_omp_LIBRARY}" DIRECTORY)
   find_library(PARITY_COUNT_ARCHER archer HINTS "${omp_runtime_dir}" NO_DEFAULT_PATH REQUIRED)
   set(sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)
-  set(PARITY_COUNT_TEST_ENVIRONMENT
-    "OMP_TOOL_LIBRARIES=${PARITY_COUNT_ARCHER}"
-    "TSAN_OPTIONS=ignore_noninstrumented_modules=1:halt_on_error=1")
+
+  # CTest sets these in its own environment before it starts any test, so
+  # they reach discovered GoogleTest cases and the programs that those start
+  # alike (a list-valued ENVIRONMENT property does not survive
+  # gtest_discover_tests).
+  set(environment_script ${PROJECT_BINARY_DIR}/sanitizer_environment.cmake)
+  file(WRITE ${environment_script}
+    "set(ENV{OMP_TOOL_LIBRARIES} [==[${PARITY_COUNT_ARCHER}]==])\n"
+    "set(ENV{TSAN_OPTIONS} ignore_noninstrumented_modules=1:halt_on_error=1)\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 elseif(NOT PARITY_COUNT_SANITIZER STREQUAL "")
   message(FATAL_ERROR "PARITY_COUNT_SANITIZER must be empty, 'address' or 'thread'")
 endif()
@@ -34,20 +38,3 @@ if(sanitizer_flags)
   target_compile_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
   target_link_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
 endif()
-
-# CTest sets these in its own environment before it starts any test, so they
-# reach discovered GoogleTest cases and the programs that they start alike
-# (a list-valued ENVIRONMENT property does not survive gtest_discover_tests).
-function(parity_count_add_test_environment)
-  if(NOT PARITY_COUNT_TEST_ENVIRONMENT)
-    return()
-  endif()
-  set(script "")
-  foreach(entry IN LISTS PARITY_COUNT_TEST_ENVIRONMENT)
-    string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
-    string(APPEND script "set(ENV{${CMAKE_MATCH_1}} [==[${CMAKE_MATCH_2}]==])\n")
-  endforeach()
-  set(file ${CMAKE_CURRENT_BINARY_DIR}/sanitizer_environment.cmake)
-  file(WRITE ${file} "${script}")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
-endfunction()

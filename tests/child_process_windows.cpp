@@ -100,11 +100,12 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     for (const std::string &arg : args) {
         command_line += ' ' + Quoted(arg);
     }
+    // NAME=VALUE\0 ... \0; with the string's own terminator even an empty
+    // environment ends in the two NULs that CreateProcess looks for.
     std::string env_block;
     for (const std::string &entry : env != nullptr ? *env : EnvironmentWith({})) {
         env_block += entry + '\0';
     }
-    env_block += '\0';
     env_block += '\0';
 
     const HANDLE err_file = TemporaryFile();
