@@ -6,14 +6,15 @@
 
 // Where the child's standard output goes.
 enum class Stdout {
-    File,    // a regular file, read back afterwards
-    Pipe,    // a pipe, drained while the child runs
-    DevFull, // a device on which every write fails for want of space
-    Closed,  // no standard output at all
+    File,         // a regular file, read back afterwards
+    Pipe,         // a pipe, drained while the child runs
+    DevFull,      // a device on which every write fails for want of space
+    Closed,       // no standard output at all
+    TerminalGone, // a terminal whose other end has been closed: writes fail
 };
 
 struct ChildResult {
-    std::string out; // empty for DevFull and Closed
+    std::string out; // empty for DevFull, Closed and TerminalGone
     std::string err;
     int exit_code = -1; // -1 when the child did not exit normally
 };

@@ -59,6 +59,21 @@ std::string ReadFromStart(int fd)
     return ReadAll(fd);
 }
 
+// The terminal end of a pseudo-terminal whose controlling end is already
+// closed: a write to it fails with EIO, as when a terminal window has gone.
+int OrphanedTerminal()
+{
+    const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+    Check(controller >= 0, "posix_openpt");
+    Check(grantpt(controller) == 0 && unlockpt(controller) == 0, "grantpt");
+    const char *name = ptsname(controller);
+    Check(name != nullptr, "ptsname");
+    const int terminal = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    Check(terminal >= 0, "open terminal");
+    close(controller);
+    return terminal;
+}
+
 std::vector<char *> Pointers(std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
@@ -125,6 +140,10 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     case Stdout::Closed:
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
         break;
+    case Stdout::TerminalGone:
+        out_fd = OrphanedTerminal();
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+        break;
     }
 
     pid_t pid = 0;
@@ -147,6 +166,8 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (out == Stdout::File) {
         result.out = ReadFromStart(out_fd);
+    }
+    if (out_fd >= 0) {
         close(out_fd);
     }
     result.err = ReadFromStart(err_fd);

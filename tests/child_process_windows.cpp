@@ -93,8 +93,8 @@ std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string>
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> *env, Stdout out)
 {
-    if (out == Stdout::DevFull) {
-        throw std::invalid_argument("Windows has no full device");
+    if (out == Stdout::DevFull || out == Stdout::TerminalGone) {
+        throw std::invalid_argument("Windows has no full device and no pseudo-terminal");
     }
     std::string command_line = Quoted(program);
     for (const std::string &arg : args) {
@@ -131,6 +131,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     }
     case Stdout::Closed:
     case Stdout::DevFull:
+    case Stdout::TerminalGone:
         startup.hStdOutput = nullptr;
         break;
     }

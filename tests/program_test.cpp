@@ -25,17 +25,29 @@ template <class Case> std::string CaseName(const testing::TestParamInfo<Case> &i
     return info.param.name;
 }
 
+// The environment that a launch starts from.
+enum class Environment {
+    Inherited, // this process's, which has no OpenMP settings of its own
+    Empty,     // nothing but what a sanitizer build needs to run
+};
+
+// What standard error may hold besides nothing.
+enum class Stderr {
+    Empty,
+    // LLVM's runtime warns when OMP_THREAD_LIMIT forbids the team of two that
+    // the program asks for; the warning is the runtime's, not ours.
+    MayHoldRuntimeWarnings,
+};
+
 // One way a user may start the program; each must print the line and
 // succeed.
 struct Launch {
     const char *name;
     std::vector<std::string> args;
-    bool empty_environment;
-    std::vector<std::string> extra_environment;
+    Environment environment;
+    std::vector<std::string> settings; // NAME=VALUE added to the environment
     Stdout out;
-    // LLVM's runtime warns on stderr when OMP_THREAD_LIMIT forbids the team
-    // of two that the program asks for; the warning is the runtime's, not ours.
-    bool runtime_may_warn = false;
+    Stderr err = Stderr::Empty;
 };
 
 // stderr without the OpenMP runtime's own "OMP: ..." lines.
@@ -63,33 +75,46 @@ class ProgramRun : public testing::TestWithParam<Launch> {};
 TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
 {
     const Launch &run = GetParam();
-    const std::vector<std::string> env = run.empty_environment
-                                             ? SanitizerEnvironmentWith(run.extra_environment)
-                                             : EnvironmentWith(run.extra_environment);
+    const std::vector<std::string> env = run.environment == Environment::Empty
+                                             ? SanitizerEnvironmentWith(run.settings)
+                                             : EnvironmentWith(run.settings);
     const ChildResult result = RunChild(program, run.args, &env, run.out);
     EXPECT_EQ(result.out, result_line);
-    EXPECT_EQ(run.runtime_may_warn ? WithoutRuntimeWarnings(result.err) : result.err, "");
+    EXPECT_EQ(run.err == Stderr::MayHoldRuntimeWarnings ? WithoutRuntimeWarnings(result.err)
+                                                        : result.err,
+              "");
     EXPECT_EQ(result.exit_code, 0);
 }
+
+constexpr Environment inherited = Environment::Inherited;
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramRun,
     testing::Values(
-        Launch{"Plain", {}, false, {}, Stdout::File},
-        Launch{"ToAPipe", {}, false, {}, Stdout::Pipe},
+        Launch{"Plain", {}, inherited, {}, Stdout::File},
+        Launch{"ToAPipe", {}, inherited, {}, Stdout::Pipe},
         Launch{"WithArguments",
                {"--help", "-v", "13", "", "zwei Worte", "*"},
-               false,
+               inherited,
                {},
                Stdout::File},
-        Launch{"WithArgumentsToAPipe", {"--version"}, false, {}, Stdout::Pipe},
-        Launch{"EmptyEnvironment", {}, true, {}, Stdout::File},
-        Launch{"UnrelatedEnvironment", {}, true, {"LIMIT=13", "LANG=de_DE.UTF-8"}, Stdout::File},
-        Launch{"OmpNumThreads1", {}, false, {"OMP_NUM_THREADS=1"}, Stdout::File},
-        Launch{"OmpNumThreads8", {}, false, {"OMP_NUM_THREADS=8"}, Stdout::Pipe},
-        Launch{"OmpThreadLimit1", {}, false, {"OMP_THREAD_LIMIT=1"}, Stdout::File, true},
-        Launch{"OmpDynamic", {}, false, {"OMP_DYNAMIC=true"}, Stdout::File},
-        Launch{"OmpWaitPolicyPassive", {}, false, {"OMP_WAIT_POLICY=passive"}, Stdout::Pipe}),
+        Launch{"WithArgumentsToAPipe", {"--version"}, inherited, {}, Stdout::Pipe},
+        Launch{"EmptyEnvironment", {}, Environment::Empty, {}, Stdout::File},
+        Launch{"UnrelatedEnvironment",
+               {},
+               Environment::Empty,
+               {"LIMIT=13", "LANG=de_DE.UTF-8"},
+               Stdout::File},
+        Launch{"OmpNumThreads1", {}, inherited, {"OMP_NUM_THREADS=1"}, Stdout::File},
+        Launch{"OmpNumThreads8", {}, inherited, {"OMP_NUM_THREADS=8"}, Stdout::Pipe},
+        Launch{"OmpThreadLimit1",
+               {},
+               inherited,
+               {"OMP_THREAD_LIMIT=1"},
+               Stdout::File,
+               Stderr::MayHoldRuntimeWarnings},
+        Launch{"OmpDynamic", {}, inherited, {"OMP_DYNAMIC=true"}, Stdout::File},
+        Launch{"OmpWaitPolicyPassive", {}, inherited, {"OMP_WAIT_POLICY=passive"}, Stdout::Pipe}),
     CaseName<Launch>);
 
 // A result line that could not be written must not pass for success.
@@ -110,8 +135,8 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
 {
     const FailedWrite &write = GetParam();
 #ifdef _WIN32
-    if (write.out == Stdout::DevFull) {
-        GTEST_SKIP() << "Windows has no full device";
+    if (write.out == Stdout::DevFull || write.out == Stdout::TerminalGone) {
+        GTEST_SKIP() << "Windows has no full device and no pseudo-terminal";
     }
 #endif
     const ChildResult result = RunChild(program, {}, nullptr, write.out);
@@ -122,7 +147,8 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
 
 INSTANTIATE_TEST_SUITE_P(Destinations, ProgramFailedWrite,
                          testing::Values(FailedWrite{"DeviceFull", Stdout::DevFull, ENOSPC},
-                                         FailedWrite{"StdoutClosed", Stdout::Closed, EBADF}),
+                                         FailedWrite{"StdoutClosed", Stdout::Closed, EBADF},
+                                         FailedWrite{"TerminalGone", Stdout::TerminalGone, EIO}),
                          CaseName<FailedWrite>);
 
 // A race shows up as a wrong line now and then, so one run proves little.
