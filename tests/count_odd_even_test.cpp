@@ -1,3 +1,4 @@
+#include "construct_observer.h"
 #include "count_odd_even.h"
 #include "expected_line.h"
 #include "stdout_capture.h"
@@ -59,11 +60,25 @@ std::string TeamAndBoundName(const testing::TestParamInfo<std::tuple<Team, int>>
     return TeamName(std::get<0>(info.param)) + BoundName(std::get<1>(info.param));
 }
 
-std::string Printed(Team team, int limit)
+int Threads(Team team)
+{
+    return team == Team::OfTwo ? 2 : 1;
+}
+
+// One count_odd_even call on the team: what it printed, and what the
+// runtime saw of its regions.
+struct Outcome {
+    std::string printed;
+    Regions regions;
+};
+
+Outcome RunOn(Team team, int limit)
 {
     StdoutCapture capture;
-    OnTeam(team, [limit] { count_odd_even(limit); });
-    return capture.Release();
+    Regions regions;
+    OnTeam(team,
+           [limit, &regions] { regions = ObserveRegions([limit] { count_odd_even(limit); }); });
+    return Outcome{capture.Release(), regions};
 }
 
 // The fixture above must really shrink the team, or the team-of-one rows
@@ -86,7 +101,11 @@ class CountOddEvenBound : public testing::TestWithParam<std::tuple<Team, int>> {
 TEST_P(CountOddEvenBound, PrintsTheFormulaCounts)
 {
     const auto [team, limit] = GetParam();
-    EXPECT_EQ(Printed(team, limit), ExpectedLine(limit));
+    const Outcome run = RunOn(team, limit);
+    EXPECT_EQ(run.printed, ExpectedLine(limit));
+    if (RegionsAreObservable()) {
+        EXPECT_EQ(run.regions.team_threads, Threads(team));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, CountOddEvenBound,
@@ -98,8 +117,36 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CountOddEvenBound,
 
 TEST(CountOddEven, PrintsTheDocumentedLineForTwelve)
 {
-    EXPECT_EQ(Printed(Team::OfTwo, 12), "ungerade: 6  gerade:7\n");
+    EXPECT_EQ(RunOn(Team::OfTwo, 12).printed, "ungerade: 6  gerade:7\n");
 }
+
+// The line comes out right without any parallelism at all, so the construct
+// is watched itself: one region that asks for two threads and shares out two
+// sections. A team of one is still a valid way to run it.
+class CountOddEvenConstruct : public testing::TestWithParam<Team> {};
+
+TEST_P(CountOddEvenConstruct, AsksForTwoThreadsAndSharesOutTwoSections)
+{
+    if (!RegionsAreObservable()) {
+        GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
+    }
+    const Team team = GetParam();
+    omp_set_num_threads(5); // only the worker's own request can make it two
+    const Outcome run = RunOn(team, 12);
+    EXPECT_EQ(run.printed, "ungerade: 6  gerade:7\n");
+    EXPECT_EQ(run.regions.started, 1);
+    EXPECT_EQ(run.regions.requested_threads, 2);
+    EXPECT_EQ(run.regions.sections, 2);
+    EXPECT_EQ(run.regions.team_threads, Threads(team));
+}
+
+std::string TeamParamName(const testing::TestParamInfo<Team> &info)
+{
+    return TeamName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Teams, CountOddEvenConstruct, testing::Values(Team::OfTwo, Team::OfOne),
+                         TeamParamName);
 
 TEST(CountOddEven, LeavesATeamOfTwoRequested)
 {
