@@ -14,9 +14,15 @@ if(NOT GTest_FOUND)
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${PARITY_COUNT_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
-  if(NOT TARGET GTest::gtest_main)
-    add_library(GTest::gtest_main ALIAS gtest_main)
+  # In a scope of its own, so that the lint build leaves GoogleTest alone.
+  function(parity_count_add_googletest)
+    unset(CMAKE_CXX_CLANG_TIDY)
+    unset(CMAKE_CXX_CPPCHECK)
+    add_subdirectory(${PARITY_COUNT_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
+  endfunction()
+  parity_count_add_googletest()
+  if(NOT TARGET GTest::gtest)
+    add_library(GTest::gtest ALIAS gtest)
   endif()
 endif()
 
@@ -34,6 +40,11 @@ endfunction()
 # Wine for the cross-built tests: one headless prefix in the build tree,
 # made once per run and its wineserver stopped at the end.
 if(CMAKE_CROSSCOMPILING AND WIN32)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
+      "(Debian: dpkg --add-architecture i386, then apt-get install wine wine32:i386), or "
+      "configure with -DBUILD_TESTING=OFF to build the program alone.")
+  endif()
   get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
   find_program(PARITY_COUNT_WINEBOOT wineboot HINTS ${wine_dir} REQUIRED)
   find_program(PARITY_COUNT_WINESERVER wineserver HINTS ${wine_dir} /usr/lib/wine REQUIRED)

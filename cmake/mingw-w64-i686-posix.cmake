@@ -1,6 +1,6 @@
 # Cross-compiles the 32-bit Windows console program from Linux with
 # MinGW-w64 (Debian: g++-mingw-w64-i686-posix), and runs what it builds,
-# the tests included, under Wine.
+# the tests included, under Wine where it is installed.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
@@ -10,6 +10,7 @@ set(triple i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
+set(CMAKE_STRIP ${triple}-strip CACHE FILEPATH "")
 
 # Headers, libraries and packages from the target's root only; build tools
 # from the host.
@@ -19,8 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-find_program(PARITY_COUNT_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${PARITY_COUNT_WINE})
+# Wine runs the tests; building the program needs none.
+find_program(PARITY_COUNT_WINE wine)
+if(PARITY_COUNT_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PARITY_COUNT_WINE})
+endif()
 
 # Executables that need no DLL beyond the system's: the GCC runtime,
 # libstdc++ and winpthreads go in statically (libgomp too: see OpenMP.cmake).

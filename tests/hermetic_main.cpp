@@ -4,8 +4,10 @@
 // drops them and starts again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,12 +31,10 @@ bool IsOpenMPSetting(const std::string &name)
         return false;
     }
 #endif
-    for (const char *prefix : {"OMP_", "GOMP_", "KMP_", "LIBOMP"}) {
-        if (name.compare(0, std::strlen(prefix), prefix) == 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::initializer_list<const char *> prefixes{"OMP_", "GOMP_", "KMP_", "LIBOMP"};
+    return std::any_of(prefixes.begin(), prefixes.end(), [&name](const char *prefix) {
+        return name.compare(0, std::strlen(prefix), prefix) == 0;
+    });
 }
 
 // Removes the OpenMP runtimes' variables; true when there were any.
