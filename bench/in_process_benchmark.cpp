@@ -4,6 +4,7 @@
 // fork, the hand-out of the sections and the join.
 #include "count_every_other.h"
 #include "count_odd_even.h"
+#include "print_result.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -57,13 +58,15 @@ void CountOddEvenSequential(benchmark::State &state)
         count_every_other(1, limit, ungerade);
         benchmark::DoNotOptimize(ungerade);
         benchmark::DoNotOptimize(gerade);
-        std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
+        print_result(ungerade, gerade);
     }
 }
 
 } // namespace
 
-BENCHMARK(CountOddEvenParallel)->Arg(12)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(CountOddEvenSequential)->Arg(12)->Arg(1 << 20)->UseRealTime();
+// CPU time of the whole process, so that the column counts every thread of
+// the team and not the calling thread alone.
+BENCHMARK(CountOddEvenParallel)->Arg(12)->Arg(1 << 20)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CountOddEvenSequential)->Arg(12)->Arg(1 << 20)->UseRealTime()->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

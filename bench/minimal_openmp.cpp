@@ -1,8 +1,8 @@
 // The least that a program with the same construct on the same runtime can
 // cost: a team of two, two sections that each store one number, the line.
-#include <omp.h>
+#include "print_result.h"
 
-#include <cstdio>
+#include <omp.h>
 
 int main()
 {
@@ -16,6 +16,6 @@ int main()
 #pragma omp section
         ungerade = 6;
     }
-    std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
+    print_result(ungerade, gerade);
     return 0;
 }

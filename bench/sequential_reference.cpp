@@ -1,8 +1,7 @@
 // The sequential floor for a whole run: the same two counts, one after the
 // other on the main thread, and the same line. No OpenMP.
 #include "count_every_other.h"
-
-#include <cstdio>
+#include "print_result.h"
 
 int main()
 {
@@ -10,6 +9,6 @@ int main()
     int gerade = 0;
     count_every_other(0, 12, gerade);
     count_every_other(1, 12, ungerade);
-    std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
+    print_result(ungerade, gerade);
     return 0;
 }

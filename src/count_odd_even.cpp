@@ -12,8 +12,8 @@ void count_odd_even(int limit)
     // write the same line, nor lines that the adjacent-line prefetcher moves
     // together (64-byte spacing cost the team of two about 5%).
     constexpr int line_pair = 128;
-    // Each section resets its own counter; a section that never ran would
-    // show up as garbage rather than as a plausible 0.
+    // No value here: each section's reset is the one thing that gives its
+    // counter a value, so the line rests on both sections having run.
     alignas(line_pair) int ungerade; // NOLINT(cppcoreguidelines-init-variables)
     alignas(line_pair) int gerade;   // NOLINT(cppcoreguidelines-init-variables)
 

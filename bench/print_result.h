@@ -1,0 +1,12 @@
+#ifndef PARITY_COUNT_BENCH_PRINT_RESULT_H
+#define PARITY_COUNT_BENCH_PRINT_RESULT_H
+
+#include <cstdio>
+
+// The program's result line, for the programs that it is measured against.
+inline void print_result(int ungerade, int gerade)
+{
+    std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
+}
+
+#endif
