@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a task needs; the one place where
+# anything is installed. Run as root, on Debian 11 or newer.
+#   .ci/install-packages.sh program   build and run the program
+#   .ci/install-packages.sh tests     the README's test command too
+#   .ci/install-packages.sh clang     the Clang builds (LLVM's OpenMP runtime)
+#   .ci/install-packages.sh all       everything that .ci/run does
+# Several may be given.
+set -euo pipefail
+
+declare -A wanted=(
+    [program]="build-essential cmake"
+    [tests]="build-essential cmake libgtest-dev"
+    [clang]="clang libomp-dev"
+    # The checks, benchmarks, packages and cross build besides the above.
+    [checks]="libbenchmark-dev clang-format clang-tidy cppcheck valgrind util-linux git
+        g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386
+        file lintian unzip debootstrap"
+)
+tasks=("$@")
+if [ ${#tasks[@]} -eq 0 ] || [[ " ${tasks[*]} " == *" all "* ]]; then
+    tasks=(program tests clang checks)
+fi
+packages=()
+for task in "${tasks[@]}"; do
+    if [ -z "${wanted[$task]:-}" ]; then
+        echo "$0: unknown task '$task' (program, tests, clang, all)" >&2
+        exit 2
+    fi
+    # shellcheck disable=SC2206 # the lists are meant to split into names
+    packages+=(${wanted[$task]})
+done
+
+export DEBIAN_FRONTEND=noninteractive
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$'; then
+    dpkg --add-architecture i386
+fi
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${packages[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "$0: installing ${packages[*]} failed" >&2
+    exit 1
+fi
+echo "installed: ${packages[*]}"

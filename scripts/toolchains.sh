@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Proves the README's commands on the toolchains people have, each in a fresh
+# Debian root made by debootstrap from this machine's Debian mirror:
+#   Debian 11 (CMake 3.18, GCC 10) with build-essential and cmake alone: the
+#     build-and-run command prints the line;
+#   Debian 13 (CMake 3.31, GCC 14, Clang 19) with the packages that the README
+#     lists: the test command passes with warnings fatal, and so do the tests
+#     built with Clang.
+# Each root runs in a mount namespace of its own, so its /proc and /dev/pts
+# go with it; the roots are removed at the end. Needs root.
+source "$(dirname "$0")/common.sh"
+
+need debootstrap debootstrap
+need unshare util-linux
+[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot)" >&2; exit 1; }
+
+mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
+    /etc/apt/sources.list.d/*.list 2>/dev/null |
+    sed -n -e 's|^URIs: *\([^ ]*/debian\)/*$|\1|p' \
+        -e 's|^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*/debian\)/* .*|\2|p' | head -n 1 || true)
+[ -n "$mirror" ] || { echo "$0: no Debian mirror in /etc/apt/sources.list*" >&2; exit 1; }
+
+# The README's commands: its first sh block that runs the program, and the
+# one that runs the workflow.
+readme_block() {
+    awk -v want="$1" '
+        /^```sh$/ { inb = 1; blk = ""; next }
+        /^```$/ && inb { inb = 0
+            if (want == "run" && blk ~ /parity_count/ && blk !~ /workflow/) { print blk; exit }
+            if (want == "test" && blk ~ /--workflow --preset default/) { print blk; exit } }
+        inb { blk = blk $0 "\n" }' README.md
+}
+run_command=$(readme_block run)
+test_command=$(readme_block test)
+[ -n "$run_command" ] && [ -n "$test_command" ] || { echo "$0: README commands not found" >&2; exit 1; }
+
+roots=$(mktemp -d /var/tmp/parity_count_roots.XXXXXX)
+cleanup() {
+    # Nothing is mounted here from outside the namespaces, so this stays
+    # within the roots.
+    rm -rf --one-file-system "$roots" "$scratch"
+}
+trap cleanup EXIT
+
+# root NAME SUITE TASKS...: a fresh minbase root with the packages of the
+# install script's TASKS and a copy of this tree in /src.
+make_root() {
+    local root=$roots/$1 suite=$2
+    shift 2
+    debootstrap --variant=minbase "$suite" "$root" "$mirror"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mkdir "$root/src"
+    git ls-files -z | tar --null -T - -c | tar -x -C "$root/src"
+    in_root "$root" .ci/install-packages.sh "$@"
+}
+
+# in_root ROOT CMD...: runs CMD in /src of ROOT, with /proc and a terminal
+# device of its own.
+in_root() {
+    local root=$1
+    shift
+    unshare --mount --propagation private bash -euc '
+        root=$1; shift
+        mount -t proc proc "$root/proc"
+        mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+        ln -sf pts/ptmx "$root/dev/ptmx"
+        exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+            CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
+            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" \
+            bash -euc "cd /src && $*"' in_root "$root" "$@"
+}
+
+oldest() {
+    make_root debian11 bullseye program
+    in_root "$roots/debian11" 'cmake --version | head -n 1; g++ --version | head -n 1'
+    in_root "$roots/debian11" "$run_command" | tee "$scratch/debian11.out"
+    [ "$(tail -n 1 "$scratch/debian11.out")" = "$expected" ]
+}
+
+newest() {
+    make_root debian13 trixie tests clang
+    in_root "$roots/debian13" 'cmake --version | head -n 1; g++ --version | head -n 1; clang++ --version | head -n 1'
+    in_root "$roots/debian13" "$test_command"
+    in_root "$roots/debian13" 'cmake --workflow --preset clang'
+}
+
+# Both at once: most of a root's time is spent waiting on the mirror.
+oldest >"$scratch/debian11.log" 2>&1 &
+oldest_pid=$!
+newest >"$scratch/debian13.log" 2>&1 &
+newest_pid=$!
+failed=0
+for run in "debian11 $oldest_pid Debian 11: the README's build-and-run command" \
+           "debian13 $newest_pid Debian 13: the README's test command, and the Clang tests"; do
+    read -r name pid title <<<"$run"
+    status=0
+    wait "$pid" || status=$?
+    step "$title"
+    if [ "$status" -eq 0 ]; then
+        # The roots' own set-up is long and says little; the checks' output is shown.
+        grep -v -E '^I: |^W: ' "$scratch/$name.log" | tail -n 25
+        echo "passed"
+    else
+        cat "$scratch/$name.log"
+        echo "FAILED ($name, exit $status)"
+        failed=1
+    fi
+done
+exit "$failed"
