@@ -80,7 +80,9 @@ oldest() {
 newest() {
     make_root debian13 trixie tests clang
     in_root "$roots/debian13" 'cmake --version | head -n 1; g++ --version | head -n 1; clang++ --version | head -n 1'
+    echo "--- GCC: the README's test command"
     in_root "$roots/debian13" "$test_command"
+    echo "--- Clang: cmake --workflow --preset clang"
     in_root "$roots/debian13" 'cmake --workflow --preset clang'
 }
 
@@ -97,8 +99,9 @@ for run in "debian11 $oldest_pid Debian 11: the README's build-and-run command" 
     wait "$pid" || status=$?
     step "$title"
     if [ "$status" -eq 0 ]; then
-        # The roots' own set-up is long and says little; the checks' output is shown.
-        grep -v -E '^I: |^W: ' "$scratch/$name.log" | tail -n 25
+        # The whole log is long; on success its summary lines say enough.
+        grep -E '^(installed:|cmake version|g\+\+|.*clang version|--- |ungerade|[0-9]+% tests passed)' \
+            "$scratch/$name.log"
         echo "passed"
     else
         cat "$scratch/$name.log"
