@@ -9,14 +9,19 @@ install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
-  # Debian's places: the licence as copyright, and a compressed changelog.
+  # Debian's places: the licence as copyright; the changelog and the manual
+  # page compressed.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   find_program(PARITY_COUNT_GZIP gzip)
   if(PARITY_COUNT_GZIP)
     configure_file(packaging/changelog.in changelog @ONLY)
-    execute_process(COMMAND ${PARITY_COUNT_GZIP} -9n
-      INPUT_FILE ${PROJECT_BINARY_DIR}/changelog OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.gz)
+    foreach(file IN ITEMS ${PROJECT_BINARY_DIR}/changelog ${PROJECT_SOURCE_DIR}/packaging/parity_count.1)
+      get_filename_component(name ${file} NAME)
+      execute_process(COMMAND ${PARITY_COUNT_GZIP} -9n
+        INPUT_FILE ${file} OUTPUT_FILE ${PROJECT_BINARY_DIR}/${name}.gz)
+    endforeach()
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endif()
 
