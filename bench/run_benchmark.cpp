@@ -15,6 +15,8 @@
 //
 // Every run starts from this environment without its OMP_, GOMP_ and KMP_
 // variables, plus those that the case sets. Prints a Markdown table.
+#include "openmp_setting.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -58,15 +60,6 @@ struct Samples {
 {
     std::fprintf(stderr, "run_benchmark: %s\n", what.c_str());
     std::exit(EXIT_FAILURE);
-}
-
-bool IsOpenMPSetting(const char *entry)
-{
-    const auto starts_with = [entry](const char *prefix) {
-        return std::strncmp(entry, prefix, std::strlen(prefix)) == 0;
-    };
-    const std::initializer_list<const char *> prefixes{"OMP_", "GOMP_", "KMP_"};
-    return std::any_of(prefixes.begin(), prefixes.end(), starts_with);
 }
 
 // The environment for a case's runs, as posix_spawn takes it: pointers into

@@ -2,12 +2,12 @@
 // sets itself, whatever the caller exported: the runtime reads its variables
 // as the process starts, before main, so a process that finds any of them
 // drops them and starts again.
+#include "openmp_setting.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leave
 
 namespace {
 
-bool IsOpenMPSetting(const std::string &name)
+bool IsCallersSetting(const std::string &name)
 {
 #ifdef PARITY_COUNT_TEST_OPENMP_TOOL
     // The sanitizer build's own tool, which the test harness sets.
@@ -31,10 +31,7 @@ bool IsOpenMPSetting(const std::string &name)
         return false;
     }
 #endif
-    const std::initializer_list<const char *> prefixes{"OMP_", "GOMP_", "KMP_", "LIBOMP"};
-    return std::any_of(prefixes.begin(), prefixes.end(), [&name](const char *prefix) {
-        return name.compare(0, std::strlen(prefix), prefix) == 0;
-    });
+    return IsOpenMPSetting(name.c_str());
 }
 
 // Removes the OpenMP runtimes' variables; true when there were any.
@@ -48,7 +45,7 @@ bool DropOpenMPSettings()
 #endif
     for (char **entry = entries; *entry != nullptr; ++entry) {
         const std::string name(*entry, std::strcspn(*entry, "="));
-        if (IsOpenMPSetting(name)) {
+        if (IsCallersSetting(name)) {
             names.push_back(name);
         }
     }
