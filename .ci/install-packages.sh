@@ -4,18 +4,24 @@
 #   .ci/install-packages.sh program   build and run the program
 #   .ci/install-packages.sh tests     the README's test command too
 #   .ci/install-packages.sh clang     the Clang builds (LLVM's OpenMP runtime)
+#   .ci/install-packages.sh checks    the scripts in scripts/ besides the above
 #   .ci/install-packages.sh all       everything that .ci/run does
 # Several may be given.
 set -euo pipefail
 
+# Every package that a task uses is named, even where another package or
+# the base system happens to bring it, so a new machine gets them all.
 declare -A wanted=(
     [program]="build-essential cmake"
     [tests]="build-essential cmake libgtest-dev"
     [clang]="clang libomp-dev"
     # The checks, benchmarks, packages and cross build besides the above.
-    [checks]="libbenchmark-dev clang-format clang-tidy cppcheck valgrind util-linux git
+    # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only
+    # recommends; groff-base renders the manual page.
+    [checks]="clang libomp-dev libclang-rt-dev libbenchmark-dev clang-format clang-tidy cppcheck
+        valgrind binutils coreutils diffutils findutils gzip tar util-linux mount git
         g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386
-        file lintian unzip debootstrap"
+        dpkg-dev file lintian groff-base unzip debootstrap"
 )
 tasks=("$@")
 if [ ${#tasks[@]} -eq 0 ] || [[ " ${tasks[*]} " == *" all "* ]]; then
@@ -24,7 +30,7 @@ fi
 packages=()
 for task in "${tasks[@]}"; do
     if [ -z "${wanted[$task]:-}" ]; then
-        echo "$0: unknown task '$task' (program, tests, clang, all)" >&2
+        echo "$0: unknown task '$task' (${!wanted[*]} or all)" >&2
         exit 2
     fi
     # shellcheck disable=SC2206 # the lists are meant to split into names

@@ -6,19 +6,9 @@
 #   Debian 13 (CMake 3.31, GCC 14, Clang 19) with the packages that the README
 #     lists: the test command passes with warnings fatal, and so do the tests
 #     built with Clang.
-# Each root runs in a mount namespace of its own, so its /proc and /dev/pts
-# go with it; the roots are removed at the end. Needs root.
+# Needs root.
 source "$(dirname "$0")/common.sh"
-
-need debootstrap debootstrap
-need unshare util-linux
-[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot)" >&2; exit 1; }
-
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-    /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -n -e 's|^URIs: *\([^ ]*/debian\)/*$|\1|p' \
-        -e 's|^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*/debian\)/* .*|\2|p' | head -n 1 || true)
-[ -n "$mirror" ] || { echo "$0: no Debian mirror in /etc/apt/sources.list*" >&2; exit 1; }
+source scripts/roots.sh
 
 # The README's commands: its first sh block that runs the program, and the
 # one that runs the workflow.
@@ -34,40 +24,14 @@ run_command=$(readme_block run)
 test_command=$(readme_block test)
 [ -n "$run_command" ] && [ -n "$test_command" ] || { echo "$0: README commands not found" >&2; exit 1; }
 
-roots=$(mktemp -d /var/tmp/parity_count_roots.XXXXXX)
-cleanup() {
-    # Nothing is mounted here from outside the namespaces, so this stays
-    # within the roots.
-    rm -rf --one-file-system "$roots" "$scratch"
-}
-trap cleanup EXIT
-
-# root NAME SUITE TASKS...: a fresh minbase root with the packages of the
-# install script's TASKS and a copy of this tree in /src.
+# root NAME SUITE TASKS...: a fresh root with the packages of the install
+# script's TASKS and a copy of this tree in /src.
 make_root() {
-    local root=$roots/$1 suite=$2
+    local name=$1 suite=$2
     shift 2
-    debootstrap --variant=minbase "$suite" "$root" "$mirror"
-    cp /etc/resolv.conf "$root/etc/resolv.conf"
-    mkdir "$root/src"
-    git ls-files -z | tar --null -T - -c | tar -x -C "$root/src"
-    in_root "$root" .ci/install-packages.sh "$@"
-}
-
-# in_root ROOT CMD...: runs CMD in /src of ROOT, with /proc and a terminal
-# device of its own.
-in_root() {
-    local root=$1
-    shift
-    unshare --mount --propagation private bash -euc '
-        root=$1; shift
-        mount -t proc proc "$root/proc"
-        mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
-        ln -sf pts/ptmx "$root/dev/ptmx"
-        exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-            CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
-            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" \
-            bash -euc "cd /src && $*"' in_root "$root" "$@"
+    new_root "$name" "$suite"
+    copy_tree "$roots/$name"
+    in_root "$roots/$name" .ci/install-packages.sh "$@"
 }
 
 oldest() {
