@@ -12,18 +12,33 @@ else()
   # Debian's places: the licence as copyright; the changelog and the manual
   # page compressed.
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  # The version comes from the project; gzip runs at build time, so an edit
+  # of either source shows in the next build. -n keeps names and times out.
   find_program(PARITY_COUNT_GZIP gzip)
   if(PARITY_COUNT_GZIP)
-    configure_file(packaging/changelog.in changelog @ONLY)
-    foreach(file IN ITEMS ${PROJECT_BINARY_DIR}/changelog ${PROJECT_SOURCE_DIR}/packaging/parity_count.1)
-      get_filename_component(name ${file} NAME)
-      execute_process(COMMAND ${PARITY_COUNT_GZIP} -9n
-        INPUT_FILE ${file} OUTPUT_FILE ${PROJECT_BINARY_DIR}/${name}.gz)
+    set(compressed)
+    foreach(name IN ITEMS changelog parity_count.1)
+      configure_file(packaging/${name}.in ${name} @ONLY)
+      add_custom_command(OUTPUT ${name}.gz
+        COMMAND ${PARITY_COUNT_GZIP} -9nkf ${name}
+        DEPENDS ${PROJECT_BINARY_DIR}/${name}
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        COMMENT "Compressing ${name}"
+        VERBATIM)
+      list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
     endforeach()
+    add_custom_target(parity_count_documentation ALL DEPENDS ${compressed})
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endif()
+
+# The same commit packs to the same bytes: cpack stamps every file and
+# archive with SOURCE_DATE_EPOCH, taken from the last commit unless the
+# caller sets it.
+find_package(Git QUIET)
+configure_file(cmake/CPackProjectConfig.cmake.in CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 
 set(CPACK_PACKAGE_VENDOR "The parity_count authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Builds the two release packages and proves them: the Debian package's
-# control fields and contents, lintian, and its program run from a scratch
-# directory; the Windows zip's contents and its exe run under Wine.
+# Builds the two release packages and proves them the way a user meets them:
+# the Debian package installed by apt into a fresh Debian root that lacks its
+# dependencies, holding exactly its files, with a manual page that shows the
+# line the program prints; the Windows zip holding the exe, README and
+# licence, its exe run under Wine; and both packages the same bytes when two
+# fresh clones of this commit build them. Needs root (debootstrap, chroot).
 source "$(dirname "$0")/common.sh"
 
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
 need file file
 need lintian lintian
+need groff groff-base
 need unzip unzip
 need i686-w64-mingw32-g++-posix g++-mingw-w64-i686-posix
 need wine "wine and wine32:i386"
+source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
-deb=build/release/packages/parity-count_${version}_$(dpkg --print-architecture).deb
-zip=build/release-win32/packages/parity_count-${version}-win32.zip
+deb_name=parity-count_${version}_$(dpkg --print-architecture).deb
+zip_name=parity_count-${version}-win32.zip
+deb=build/release/packages/$deb_name
+zip=build/release-win32/packages/$zip_name
+
+# What the Debian package must install, and the zip must hold.
+deb_files="/usr/bin/parity_count
+/usr/share/doc/parity-count/README.md
+/usr/share/doc/parity-count/changelog.gz
+/usr/share/doc/parity-count/copyright
+/usr/share/man/man1/parity_count.1.gz"
+zip_files="parity_count-${version}-win32/LICENSE
+parity_count-${version}-win32/README.md
+parity_count-${version}-win32/parity_count.exe"
 
 # Runs a packaged program and checks that it printed exactly the line
 # (ending as given) and exited 0.
@@ -33,6 +50,17 @@ check_run() {
     echo "$*: printed the line, exit 0"
 }
 
+# same_list WHAT WANT GOT: fails, showing the difference, unless the two
+# newline-separated lists hold the same entries.
+same_list() {
+    if ! diff <(sort <<<"$2") <(sort <<<"$3") >"$scratch/diff"; then
+        echo "FAILED: $1 (< wanted, > found):" >&2
+        cat "$scratch/diff" >&2
+        exit 1
+    fi
+    echo "$1: as wanted"
+}
+
 step "The Debian package"
 rm -rf build/release/packages
 quietly cmake --workflow --preset release
@@ -47,17 +75,59 @@ grep -v 'running with root privileges' "$scratch/lintian" || true
 [ "$status" -eq 0 ] || { echo "FAILED: lintian found an error" >&2; exit 1; }
 echo "lintian: no error"
 
-step "The program, unpacked from the package"
-dpkg-deb --extract "$deb" "$scratch/deb"
-check_run '\n' "$scratch/deb/usr/bin/parity_count"
+step "The Debian package installed by apt into a fresh root without its dependencies"
+# shellcheck disable=SC1091 # the host's own
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+quietly new_root install "$suite"
+target=$roots/install
+if in_root "$target" 'dpkg-query -W libgomp1' >/dev/null 2>&1; then
+    echo "FAILED: the fresh root already has libgomp1, so the install proves nothing" >&2
+    exit 1
+fi
+cp "$deb" "$target/tmp/"
+quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends /tmp/$deb_name"
+in_root "$target" 'dpkg-query -W parity-count libgomp1'
+check_run '\n' in_root "$target" parity_count
+same_list "dpkg -L parity-count: the files installed" "$deb_files" \
+    "$(in_root "$target" 'dpkg -L parity-count' | while read -r path; do
+        [ -d "$target$path" ] || echo "$path"
+    done)"
+
+step "The manual page, rendered, shows the line the program prints"
+zcat "$target/usr/share/man/man1/parity_count.1.gz" | groff -man -Tascii -P-cbou \
+    >"$scratch/manual" 2>&1
+example=$(sed -n 's/^ *\(ungerade:.*\)$/\1/p' "$scratch/manual")
+printed=$(in_root "$target" parity_count)
+if [ "$example" != "$printed" ]; then
+    echo "FAILED: the manual page shows '$example', the program prints '$printed'" >&2
+    exit 1
+fi
+grep -q "parity_count $version" "$scratch/manual" ||
+    { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
+echo "the manual page shows '$example', as the program prints, and the version $version"
 
 step "The Windows zip"
 rm -rf build/release-win32/packages
 quietly cmake --workflow --preset release-win32
 unzip -l "$zip"
+same_list "unzip -Z1: the files zipped" "$zip_files" "$(unzip -Z1 "$zip")"
 unzip -q "$zip" -d "$scratch/zip"
 export WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 quietly wineboot --init
 check_run '\r\n' wine "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
 wineserver --kill 2>/dev/null || true
 wineserver --wait
+
+step "Two fresh clones of this commit, in unlike directories, build the same bytes"
+for clone in "$scratch/one/parity_count" "$scratch/another/directory/parity_count"; do
+    git clone --quiet --no-local "$PWD" "$clone"
+    (cd "$clone" && quietly cmake --workflow --preset release &&
+        quietly cmake --workflow --preset release-win32)
+done
+for package in "release/packages/$deb_name" "release-win32/packages/$zip_name"; do
+    cmp "$scratch/one/parity_count/build/$package" \
+        "$scratch/another/directory/parity_count/build/$package"
+    sha256sum "$scratch/one/parity_count/build/$package" | sed "s|$scratch/one/parity_count/||"
+done
+echo "reproducible: both builds gave the same .deb and zip"
