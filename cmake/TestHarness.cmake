@@ -42,8 +42,8 @@ endfunction()
 if(CMAKE_CROSSCOMPILING AND WIN32)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
-      "(Debian: dpkg --add-architecture i386, then apt-get install wine wine32:i386), or "
-      "configure with -DBUILD_TESTING=OFF to build the program alone.")
+      "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
+      "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")
   endif()
   get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
   find_program(PARITY_COUNT_WINEBOOT wineboot HINTS ${wine_dir} REQUIRED)

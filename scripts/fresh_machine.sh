@@ -1,19 +1,74 @@
 #!/usr/bin/env bash
-# Proves that .ci/run installs everything it needs: runs it, as CI does
-# (CI=true, as root), on a fresh clone of this repository's HEAD in a fresh
-# Debian 12 minbase root with only git added. Run it whenever the package
-# lists in .ci/install-packages.sh change. Takes as long as CI and then some;
-# needs root.
+# Proves the project from nothing, each in a fresh Debian 12 minbase root
+# with only git added, on a fresh clone of this repository's HEAD:
+#   readme  every shell block of the README in the order it stands, as a
+#           newcomer copies them (as root, apt's questions answered yes):
+#           the run command prints the line, the test command passes, and
+#           the release leaves the .deb and the zip;
+#   ci      CI=true bash .ci/run, as CI runs it: the install lists are
+#           complete.
+# Both by default. Run it whenever the package lists or the README's commands
+# change; it is not part of CI, which it would double. Needs root.
 source "$(dirname "$0")/common.sh"
 source scripts/roots.sh
-
 need git git
-step "A fresh Debian 12 root (debootstrap --variant=minbase, with git)"
-quietly new_root debian12 bookworm --include=git
-git clone --quiet --no-local "$PWD" "$roots/debian12/src"
-git -C "$roots/debian12/src" log -1 --format='at %h %s'
 
-step "CI=true bash .ci/run in it"
-started=$SECONDS
-ROOT_ENVIRONMENT=CI=true in_root "$roots/debian12" 'bash .ci/run'
-echo "passed in a fresh Debian 12 root: $((SECONDS - started)) s"
+parts=("$@")
+[ ${#parts[@]} -gt 0 ] || parts=(readme ci)
+
+# fresh_clone NAME: a fresh root with git and a clone of HEAD in /src.
+fresh_clone() {
+    quietly new_root "$1" bookworm --include=git
+    git clone --quiet --no-local "$PWD" "$roots/$1/src"
+    git -C "$roots/$1/src" log -1 --format="$1: a fresh clone at %h %s"
+}
+
+readme() {
+    step "The README's shell blocks, in order, in a fresh Debian 12 root"
+    fresh_clone readme
+    local root=$roots/readme
+    mkdir "$root/blocks"
+    # Each sh block to a file of its own, without the indentation of a list
+    # item.
+    awk -v dir="$root/blocks" '
+        /^ *```sh$/ { n++; inb = 1; indent = index($0, "`") - 1; next }
+        /^ *```$/ && inb { inb = 0; next }
+        inb { print substr($0, indent + 1) > (dir "/" sprintf("%02d", n)) }' README.md
+    local block
+    for block in "$root"/blocks/*; do
+        printf -- '--- README block %s:\n' "${block##*/}"
+        sed 's/^/    /' "$block"
+        in_root "$root" "yes | bash -e /blocks/${block##*/}" >"$scratch/block.log" 2>&1 ||
+            { cat "$scratch/block.log"; echo "FAILED: README block ${block##*/}" >&2; exit 1; }
+        # What it printed that counts: the line, the tests' summary, packages.
+        grep -E "^($expected|[0-9]+% tests passed.*|CPack: - package: .*)$" \
+            "$scratch/block.log" | tee -a "$scratch/readme.results" || true
+    done
+    grep -qx "$expected" "$scratch/readme.results" ||
+        { echo "FAILED: no README block printed the line" >&2; exit 1; }
+    grep -q '^100% tests passed' "$scratch/readme.results" ||
+        { echo "FAILED: no README block passed the tests" >&2; exit 1; }
+    local package
+    for package in build/release/packages/parity-count_*_amd64.deb \
+                   build/release-win32/packages/parity_count-*-win32.zip; do
+        # shellcheck disable=SC2086 # the glob is meant to expand
+        ls "$root/src/"$package >/dev/null ||
+            { echo "FAILED: the release left no $package" >&2; exit 1; }
+    done
+    echo "readme: every block worked in order; the line, the tests and both packages"
+}
+
+ci() {
+    step "CI=true bash .ci/run in a fresh Debian 12 root"
+    fresh_clone ci
+    local started=$SECONDS
+    ROOT_ENVIRONMENT=CI=true in_root "$roots/ci" 'bash .ci/run'
+    echo "ci: passed in a fresh Debian 12 root in $((SECONDS - started)) s"
+}
+
+for part in "${parts[@]}"; do
+    case $part in
+    readme | ci) "$part" ;;
+    *) echo "$0: unknown part '$part' (readme, ci)" >&2; exit 2 ;;
+    esac
+done

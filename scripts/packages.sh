@@ -87,7 +87,8 @@ fi
 cp "$deb" "$target/tmp/"
 quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends /tmp/$deb_name"
-in_root "$target" 'dpkg-query -W parity-count libgomp1'
+# What apt pulled in; the run below fails if it missed a library.
+in_root "$target" 'dpkg-query -W parity-count libgomp1' || true
 check_run '\n' in_root "$target" parity_count
 same_list "dpkg -L parity-count: the files installed" "$deb_files" \
     "$(in_root "$target" 'dpkg -L parity-count' | while read -r path; do
