@@ -45,6 +45,9 @@ in_root() {
     # shellcheck disable=SC2016 # expanded by the inner shell
     unshare --mount --propagation private bash -euc '
         root=$1; shift
+        # The root on a mount of its own, so that a root inside it can make
+        # its own mounts private too (unshare cannot, where / is no mount).
+        mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
         mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
         ln -sf pts/ptmx "$root/dev/ptmx"
