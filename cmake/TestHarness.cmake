@@ -26,14 +26,33 @@ if(NOT GTest_FOUND)
   endif()
 endif()
 
-# Natively every GoogleTest case is a test of its own. A cross build runs
-# each test program whole, under the emulator, once the Wine prefix is ready.
+# How long one test may take before it counts as hung. The longest natively,
+# a top-bound row under a sanitizer, takes about 10 s, so a loop that never
+# ends fails within a minute; a whole test program under Wine, or a case
+# under qemu, is many times slower. The test presets' own timeout stays the
+# generous fallback for tests without one.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(default_timeout 180)
+elseif(CMAKE_CROSSCOMPILING)
+  set(default_timeout 300)
+else()
+  set(default_timeout 60)
+endif()
+set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
+  "Seconds after which one test counts as hung")
+
+# Every GoogleTest case is a test of its own, run through the emulator in a
+# cross build. Under Wine each test program runs whole, once the Wine prefix
+# is ready.
 function(parity_count_add_gtest target)
-  if(CMAKE_CROSSCOMPILING)
+  if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
     parity_count_under_wine(${target})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
   endif()
 endfunction()
 

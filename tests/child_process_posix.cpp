@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "test_emulator.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -112,7 +113,9 @@ std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string>
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> *env, Stdout out)
 {
-    std::vector<std::string> argv_strings{program};
+    // A cross build's program runs under its emulator.
+    std::vector<std::string> argv_strings = Emulator();
+    argv_strings.push_back(program);
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
     std::vector<char *> argv = Pointers(argv_strings);
     std::vector<std::string> env_strings = env != nullptr ? *env : EnvironmentWith({});
@@ -147,8 +150,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     }
 
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     errno = spawned;
     Check(spawned == 0, "posix_spawn");

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "windows_quoting.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -14,28 +15,6 @@ void Check(bool ok, const char *what)
         throw std::runtime_error(std::string(what) + " failed, error " +
                                  std::to_string(GetLastError()));
     }
-}
-
-// One argument as the C runtime's command-line parser reads it back.
-std::string Quoted(const std::string &arg)
-{
-    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
-        return arg;
-    }
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (const char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes before a quote, and the quote itself, are escaped.
-        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(2 * backslashes, '\\');
-    return quoted + "\"";
 }
 
 // An inheritable handle on a temporary file that goes when it is closed.
@@ -96,9 +75,9 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     if (out == Stdout::DevFull || out == Stdout::TerminalGone) {
         throw std::invalid_argument("Windows has no full device and no pseudo-terminal");
     }
-    std::string command_line = Quoted(program);
+    std::string command_line = QuotedArgument(program);
     for (const std::string &arg : args) {
-        command_line += ' ' + Quoted(arg);
+        command_line += ' ' + QuotedArgument(arg);
     }
     // NAME=VALUE\0 ... \0; with the string's own terminator even an empty
     // environment ends in the two NULs that CreateProcess looks for.

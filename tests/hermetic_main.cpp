@@ -1,77 +1,148 @@
 // The test programs' main. Each test runs with the OpenMP environment that it
 // sets itself, whatever the caller exported: the runtime reads its variables
 // as the process starts, before main, so a process that finds any of them
-// drops them and starts again.
+// starts again without them, once.
 #include "openmp_setting.h"
+#include "test_emulator.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
+#include "windows_quoting.h"
+
 #include <process.h>
 #include <stdlib.h>
 #else
-#include <cerrno>
-#include <cstdio>
 #include <unistd.h>
 extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 #endif
 
 namespace {
 
-bool IsCallersSetting(const std::string &name)
+// Set in the restarted process, so that it never restarts again: an entry
+// that cannot be dropped must not make it loop.
+constexpr const char *restarted = "PARITY_COUNT_TEST_RESTARTED";
+
+bool IsCallersSetting(const char *entry)
 {
 #ifdef PARITY_COUNT_TEST_OPENMP_TOOL
     // The sanitizer build's own tool, which the test harness sets.
-    if (name == "OMP_TOOL_LIBRARIES") {
+    if (std::strncmp(entry, "OMP_TOOL_LIBRARIES=", 19) == 0) {
         return false;
     }
 #endif
-    return IsOpenMPSetting(name.c_str());
+    return IsOpenMPSetting(entry);
 }
 
-// Removes the OpenMP runtimes' variables; true when there were any.
-bool DropOpenMPSettings()
+char **Environment()
+{
+#ifdef _WIN32
+    return _environ;
+#else
+    return environ;
+#endif
+}
+
+bool HasCallersSettings()
+{
+    for (char **entry = Environment(); *entry != nullptr; ++entry) {
+        if (IsCallersSetting(*entry)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#ifdef _WIN32
+// Runs this program again with the settings removed and the arguments
+// quoted, and returns its exit status.
+int Restart(char **argv)
 {
     std::vector<std::string> names;
-#ifdef _WIN32
-    char **entries = _environ;
-#else
-    char **entries = environ;
-#endif
-    for (char **entry = entries; *entry != nullptr; ++entry) {
-        const std::string name(*entry, std::strcspn(*entry, "="));
-        if (IsCallersSetting(name)) {
-            names.push_back(name);
+    for (char **entry = Environment(); *entry != nullptr; ++entry) {
+        if (IsCallersSetting(*entry)) {
+            names.emplace_back(*entry, std::strcspn(*entry, "="));
         }
     }
     for (const std::string &name : names) {
-#ifdef _WIN32
         _putenv_s(name.c_str(), "");
-#else
-        unsetenv(name.c_str());
-#endif
     }
-    return !names.empty();
+    _putenv_s(restarted, "1");
+    std::vector<std::string> quoted;
+    for (char **arg = argv; *arg != nullptr; ++arg) {
+        quoted.push_back(QuotedArgument(*arg));
+    }
+    std::vector<const char *> args;
+    for (const std::string &arg : quoted) {
+        args.push_back(arg.c_str());
+    }
+    args.push_back(nullptr);
+    return static_cast<int>(_spawnv(_P_WAIT, _pgmptr, args.data()));
+}
+#else
+// The test program itself: argv[0] when it is a path, which is what a
+// wrapper (valgrind, the dynamic loader, an emulator) leaves there, while
+// /proc/self/exe would name the wrapper.
+std::string Self(const char *argv0)
+{
+    return std::strchr(argv0, '/') != nullptr ? argv0 : "/proc/self/exe";
+}
+
+// Replaces this process with the test program, through the build's
+// emulator if it has one, in this environment without the settings.
+int Restart(char **argv)
+{
+    std::vector<std::string> words = Emulator();
+    words.push_back(Self(argv[0]));
+    for (char **arg = argv + 1; *arg != nullptr; ++arg) {
+        words.emplace_back(*arg);
+    }
+    std::vector<char *> args;
+    for (std::string &word : words) {
+        args.push_back(word.data());
+    }
+    args.push_back(nullptr);
+
+    std::string marker = std::string(restarted) + "=1";
+    std::vector<char *> env;
+    for (char **entry = Environment(); *entry != nullptr; ++entry) {
+        if (!IsCallersSetting(*entry)) {
+            env.push_back(*entry);
+        }
+    }
+    env.push_back(marker.data());
+    env.push_back(nullptr);
+
+    execve(args[0], args.data(), env.data());
+    std::perror("cannot restart the test program");
+    return EXIT_FAILURE;
+}
+#endif
+
+void Forget(const char *name)
+{
+#ifdef _WIN32
+    _putenv_s(name, "");
+#else
+    unsetenv(name);
+#endif
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (DropOpenMPSettings()) {
-#ifdef _WIN32
-        // The test harness passes no argument that needs quoting.
-        return static_cast<int>(_spawnv(_P_WAIT, _pgmptr, argv));
-#else
-        execv("/proc/self/exe", argv);
-        std::perror("cannot restart the test program");
-        return EXIT_FAILURE;
-#endif
+    if (std::getenv(restarted) != nullptr) {
+        // The programs that the tests start need not know.
+        Forget(restarted);
+    } else if (HasCallersSettings()) {
+        return Restart(argv);
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -142,7 +142,7 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
     const ChildResult result = RunChild(program, {}, nullptr, write.out);
     EXPECT_EQ(result.err, "parity_count: cannot write the result: " +
                               std::string(std::strerror(write.reason)) + newline);
-    EXPECT_NE(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, ProgramFailedWrite,
