@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,9 +81,9 @@ int Restart(char **argv)
         quoted.push_back(QuotedArgument(*arg));
     }
     std::vector<const char *> args;
-    for (const std::string &arg : quoted) {
-        args.push_back(arg.c_str());
-    }
+    args.reserve(quoted.size() + 1);
+    std::transform(quoted.begin(), quoted.end(), std::back_inserter(args),
+                   [](const std::string &arg) { return arg.c_str(); });
     args.push_back(nullptr);
     return static_cast<int>(_spawnv(_P_WAIT, _pgmptr, args.data()));
 }
@@ -104,9 +106,9 @@ int Restart(char **argv)
         words.emplace_back(*arg);
     }
     std::vector<char *> args;
-    for (std::string &word : words) {
-        args.push_back(word.data());
-    }
+    args.reserve(words.size() + 1);
+    std::transform(words.begin(), words.end(), std::back_inserter(args),
+                   [](std::string &word) { return word.data(); });
     args.push_back(nullptr);
 
     std::string marker = std::string(restarted) + "=1";
