@@ -56,6 +56,13 @@ function(parity_count_add_gtest target)
   endif()
 endfunction()
 
+# qemu-user for the cross-built Linux tests (i386 runs natively).
+if(CMAKE_CROSSCOMPILING AND NOT WIN32 AND PARITY_COUNT_QEMU STREQUAL "PARITY_COUNT_QEMU-NOTFOUND")
+  message(FATAL_ERROR "The ${PARITY_COUNT_ARCH} tests run under qemu-user, which was not found. "
+    "Install it (Debian: apt-get install qemu-user), or configure with -DBUILD_TESTING=OFF to "
+    "build the program alone.")
+endif()
+
 # Wine for the cross-built tests: one headless prefix in the build tree,
 # made once per run and its wineserver stopped at the end.
 if(CMAKE_CROSSCOMPILING AND WIN32)

@@ -1,0 +1,48 @@
+# Cross-compiles for another Linux architecture with Debian's cross compilers
+# (g++-<triplet>, which bring libgomp for the target) and runs what it builds
+# on this x86-64 machine: under qemu-user, given the target's root as -L (no
+# binfmt registration needed), or for i386 natively, with Debian's multiarch
+# i386 libraries. PARITY_COUNT_ARCH picks the target by its Debian name.
+set(PARITY_COUNT_ARCH "" CACHE STRING "Target: arm64, armhf, riscv64, ppc64el, s390x or i386")
+# try_compile projects read this file too, and need the choice.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PARITY_COUNT_ARCH)
+
+# cross_target(ARCH TRIPLET PROCESSOR QEMU): one row of targets; QEMU is the
+# qemu-user binary's suffix, or - where the target runs natively.
+macro(cross_target arch triplet processor qemu)
+  if(PARITY_COUNT_ARCH STREQUAL "${arch}")
+    set(cross_triplet ${triplet})
+    set(CMAKE_SYSTEM_PROCESSOR ${processor})
+    set(cross_qemu ${qemu})
+  endif()
+endmacro()
+cross_target(arm64   aarch64-linux-gnu     aarch64 aarch64)
+cross_target(armhf   arm-linux-gnueabihf   armv7l  arm)
+cross_target(riscv64 riscv64-linux-gnu     riscv64 riscv64)
+cross_target(ppc64el powerpc64le-linux-gnu ppc64le ppc64le)
+cross_target(s390x   s390x-linux-gnu       s390x   s390x)
+cross_target(i386    i686-linux-gnu        i686    -)
+
+if(NOT cross_triplet)
+  message(FATAL_ERROR "Set PARITY_COUNT_ARCH to arm64, armhf, riscv64, ppc64el, s390x or i386 "
+    "(the presets of the same names do).")
+endif()
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${cross_triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
+
+# Headers, libraries and packages from the target's root only; build tools
+# from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${cross_triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(NOT cross_qemu STREQUAL "-")
+  find_program(PARITY_COUNT_QEMU qemu-${cross_qemu})
+  if(PARITY_COUNT_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PARITY_COUNT_QEMU} -L /usr/${cross_triplet})
+  endif()
+endif()
