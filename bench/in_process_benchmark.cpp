@@ -1,10 +1,9 @@
 // The cost of one count_odd_even call once the runtime's thread pool is warm,
-// against the same two loops run one after the other on the calling thread.
-// Both print the result line, to /dev/null, so that the difference is the
-// fork, the hand-out of the sections and the join.
-#include "count_every_other.h"
+// on a team of two against a team of one: the same code on both sides, so
+// the difference is what the second thread gives and what the fork, the
+// hand-out of the sections and the join cost. The line goes to /dev/null.
 #include "count_odd_even.h"
-#include "print_result.h"
+#include "team_of.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -37,9 +36,10 @@ class QuietStdout {
     int saved_;
 };
 
-void CountOddEvenParallel(benchmark::State &state)
+void CountOddEven(benchmark::State &state)
 {
     const int limit = static_cast<int>(state.range(0));
+    use_team_of(static_cast<int>(state.range(1)));
     const QuietStdout quiet;
     count_odd_even(limit); // the thread pool, warm before the timing starts
     for (auto _ : state) {
@@ -47,26 +47,14 @@ void CountOddEvenParallel(benchmark::State &state)
     }
 }
 
-void CountOddEvenSequential(benchmark::State &state)
-{
-    const int limit = static_cast<int>(state.range(0));
-    const QuietStdout quiet;
-    for (auto _ : state) {
-        int ungerade = 0;
-        int gerade = 0;
-        count_every_other(0, limit, gerade);
-        count_every_other(1, limit, ungerade);
-        benchmark::DoNotOptimize(ungerade);
-        benchmark::DoNotOptimize(gerade);
-        print_result(ungerade, gerade);
-    }
-}
-
 } // namespace
 
 // CPU time of the whole process, so that the column counts every thread of
 // the team and not the calling thread alone.
-BENCHMARK(CountOddEvenParallel)->Arg(12)->Arg(1 << 20)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(CountOddEvenSequential)->Arg(12)->Arg(1 << 20)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(CountOddEven)
+    ->ArgNames({"bound", "team"})
+    ->ArgsProduct({{12, 1 << 20}, {1, 2}})
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 BENCHMARK_MAIN();

@@ -16,6 +16,7 @@
 // Every run starts from this environment without its OMP_, GOMP_ and KMP_
 // variables, plus those that the case sets. Prints a Markdown table.
 #include "openmp_setting.h"
+#include "progress.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -146,6 +147,7 @@ std::vector<Samples> Sample(std::vector<Case> &cases, int runs)
             const std::size_t i = (static_cast<std::size_t>(run) + k) % cases.size();
             RunOnce(cases[i], samples[i]);
         }
+        show_progress("rounds", run + 1, runs);
     }
     return samples;
 }

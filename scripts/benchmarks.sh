@@ -1,34 +1,123 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and prints the figures of bench/README.md as
-# Markdown. With --quick (CI), every benchmark runs once, briefly: that only
+# Builds the benchmarks, prints the figures of bench/README.md as Markdown
+# and draws its pictures (bench/*.svg): the bound sweep, where a team of two
+# starts to pay off, and a timeline of one run of the construct. Says on
+# standard error which benchmark runs. With --quick (CI), every benchmark
+# runs once, briefly, and the pictures go to build/bench/figures: that only
 # shows that they work, and its figures mean nothing.
 source "$(dirname "$0")/common.sh"
 
-whole_runs=401 speed_up_runs=7 min_time=0.5
-if [ "${1:-}" = "--quick" ]; then
-    whole_runs=1 speed_up_runs=1 min_time=0.01
-fi
+need gnuplot gnuplot-nox
+need rsvg-convert librsvg2-bin
 
+whole_runs=401 speed_up_runs=7 min_time=0.5 sweep_flags=() figures=bench
+if [ "${1:-}" = "--quick" ]; then
+    whole_runs=1 speed_up_runs=1 min_time=0.01 sweep_flags=(--quick) figures=build/bench/figures
+fi
+mkdir -p "$figures"
+# The sweep's and the timeline's numbers, for a look beside the pictures.
+data=build/bench/data
+mkdir -p "$data"
+
+stage=0
+progress() {
+    stage=$((stage + 1))
+    printf '[%d/7] %s\n' "$stage" "$*" >&2
+}
+
+progress "building the benchmarks with GCC and with Clang"
 quietly cmake --preset bench
 quietly cmake --build --preset bench
+gcc=build/bench/bench
 programs=("parity_count (GCC, libgomp)=build/bench/parity_count"
-          "minimal OpenMP program (GCC, libgomp)=build/bench/bench/minimal_openmp")
+          "minimal OpenMP program (GCC, libgomp)=$gcc/minimal_openmp")
+runtimes=(gcc)
 if command -v clang++ >/dev/null; then
-    quietly cmake --preset program-clang
-    quietly cmake --build --preset program-clang
-    programs+=("parity_count (Clang, libomp)=build/program-clang/parity_count")
+    quietly cmake --preset bench -B build/bench-clang -DCMAKE_CXX_COMPILER=clang++
+    quietly cmake --build build/bench-clang
+    programs+=("parity_count (Clang, libomp)=build/bench-clang/parity_count")
+    runtimes+=(clang)
 fi
 
-echo "Machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)," \
-    "Linux $(uname -r), $(g++ --version | head -1)"
+machine="$(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+echo "Machine: $machine, Linux $(uname -r), $(g++ --version | head -1)"
 echo
-build/bench/bench/run_benchmark whole-run "$whole_runs" build/bench/bench/sequential_reference \
-    "${programs[@]}"
+progress "whole runs ($whole_runs rounds)"
+"$gcc/run_benchmark" whole-run "$whole_runs" "$gcc/sequential_reference" "${programs[@]}"
 echo
-build/bench/bench/run_benchmark speed-up "$speed_up_runs" build/bench/bench/top_bound
+progress "speed-up at the top bound ($speed_up_runs rounds)"
+"$gcc/run_benchmark" speed-up "$speed_up_runs" "$gcc/top_bound"
 echo
+
+progress "in process, thread pool warm (Google Benchmark)"
 echo "In process, thread pool warm (Google Benchmark, wall time and process CPU time per call):"
 echo
 # Google Benchmark's own warnings (a library built as DEBUG, CPU scaling)
 # go to stderr and stay visible: a reader of the figures needs them.
-build/bench/bench/in_process_benchmark --benchmark_min_time="$min_time"
+"$gcc/in_process_benchmark" --benchmark_min_time="$min_time"
+echo
+
+progress "the bound sweep: ${runtimes[*]}, optimised and unoptimised"
+for runtime in "${runtimes[@]}"; do
+    dir=$gcc
+    [ "$runtime" = gcc ] || dir=build/bench-$runtime/bench
+    for build in "" -unoptimised; do
+        echo "  $runtime$build" >&2
+        "$dir/bound_sweep${build/-/_}" "$data/sweep-$runtime$build.csv" "${sweep_flags[@]}"
+        # For the pictures: each team's times in µs, and the speed-up per
+        # bound with its spread (slowest over fastest and back).
+        awk -F, -v out="$data/$runtime$build" '
+            NR > 1 && $1 == "empty_sections" { printf "%.3f\n", $6 / 1000 > (out "-empty.csv") }
+            NR > 1 && $1 == "count_odd_even" {
+                printf "%s,%.3f,%.3f,%.3f\n", $2, $6 / 1000, $7 / 1000, $8 / 1000 > (out "-team" $3 ".csv")
+                if ($3 == 1) { m1[$2] = $6; lo1[$2] = $7; hi1[$2] = $8 }
+                else { m2[$2] = $6; lo2[$2] = $7; hi2[$2] = $8; order[++n] = $2 } }
+            END { for (i = 1; i <= n; i++) { b = order[i]
+                printf "%s,%.3f,%.3f,%.3f\n", b, m1[b] / m2[b], lo1[b] / hi2[b], hi1[b] / lo2[b] > (out "-speedup.csv") } }' \
+            "$data/sweep-$runtime$build.csv"
+    done
+done
+# Without Clang its panel and lines stay empty.
+for file in clang-empty clang{,-unoptimised}-{team1,team2,speedup}; do
+    [ -e "$data/$file.csv" ] || echo "NaN,NaN,NaN,NaN" >"$data/$file.csv"
+done
+
+echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians per call):"
+echo
+echo "| runtime, build | empty parallel sections, team of two | bound 12, team of one | bound 12, team of two | team of two faster from | speed-up at the top |"
+echo "|---|---:|---:|---:|---:|---:|"
+for runtime in "${runtimes[@]}"; do
+    for build in "" -unoptimised; do
+        awk -F, -v name="$runtime${build:+, unoptimised}" '
+            NR == 1 { next }
+            $1 == "empty_sections" { empty = $6 }
+            $1 == "count_odd_even" && $3 == 1 { one[$2] = $6 }
+            $1 == "count_odd_even" && $3 == 2 { two[$2] = $6; order[++n] = $2 }
+            function us(ns) { return sprintf("%.2f µs", ns / 1000) }
+            END {
+                # The smallest bound from which the team of two wins at every
+                # larger bound too.
+                from = "never"
+                for (i = n; i >= 1 && two[order[i]] < one[order[i]]; i--) { from = order[i] }
+                top = order[n]
+                printf "| %s | %s | %s | %s | %s | %.2fx at %s |\n", name, us(empty), us(one[12]),
+                    us(two[12]), from, one[top] / two[top], top
+            }' "$data/sweep-$runtime$build.csv"
+    done
+done
+echo
+
+progress "a timeline of one run (GCC, libgomp), at the bound 12 and at 2^26"
+"$gcc/timeline" 12 "$data/timeline-12.csv" >/dev/null
+"$gcc/timeline" $((1 << 26)) "$data/timeline-large.csv" >/dev/null
+
+progress "drawing $figures/bound_sweep_time.svg, bound_sweep_speedup.svg and timeline.svg"
+quietly gnuplot -e "dir='$data'; time_svg='$figures/bound_sweep_time.svg'; \
+    speedup_svg='$figures/bound_sweep_speedup.svg'; machine='$machine'" bench/bound_sweep.gp
+quietly gnuplot -e "small='$data/timeline-12.csv'; large='$data/timeline-large.csv'; \
+    large_label='2^{26}'; out='$figures/timeline.svg'" bench/timeline.gp
+# Each must render as a reader's viewer would.
+for svg in "$figures"/bound_sweep_time.svg "$figures"/bound_sweep_speedup.svg "$figures"/timeline.svg; do
+    quietly rsvg-convert "$svg" -o "$scratch/$(basename "$svg" .svg).png"
+done
+echo "Pictures: $figures/bound_sweep_time.svg, $figures/bound_sweep_speedup.svg, $figures/timeline.svg"
