@@ -1,10 +1,8 @@
-# Opt-in sanitizer builds, as one INTERFACE target that every target of ours
-# links PRIVATE (the presets asan and tsan set the choice).
+# Opt-in sanitizer builds, through the options that every target of ours
+# links (the presets asan and tsan set the choice).
 set(PARITY_COUNT_SANITIZER "" CACHE STRING
   "Sanitizer build: empty for none, 'address' (with undefined behaviour) or 'thread'")
 set_property(CACHE PARITY_COUNT_SANITIZER PROPERTY STRINGS "" address thread)
-
-add_library(parity_count_sanitizer INTERFACE)
 
 if(PARITY_COUNT_SANITIZER STREQUAL "address")
   set(sanitizer_flags
@@ -35,6 +33,6 @@ elseif(NOT PARITY_COUNT_SANITIZER STREQUAL "")
 endif()
 
 if(sanitizer_flags)
-  target_compile_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
-  target_link_options(parity_count_sanitizer INTERFACE ${sanitizer_flags})
+  target_compile_options(parity_count_options INTERFACE ${sanitizer_flags})
+  target_link_options(parity_count_options INTERFACE ${sanitizer_flags})
 endif()

@@ -1,13 +1,16 @@
-# High warnings for our own targets only; link it PRIVATE.
-add_library(parity_count_warnings INTERFACE)
+# What every target of ours is built with, said once: link it PRIVATE. The
+# language level, high warnings and, in a sanitizer build, the sanitizer
+# (cmake/Sanitizers.cmake adds it).
+add_library(parity_count_options INTERFACE)
+target_compile_features(parity_count_options INTERFACE cxx_std_17)
 
 if(MSVC)
-  target_compile_options(parity_count_warnings INTERFACE
+  target_compile_options(parity_count_options INTERFACE
     /W4           # the highest level that stays useful on MSVC
     /permissive-  # standard conformance, so MSVC rejects what GCC and Clang reject
   )
 else()
-  target_compile_options(parity_count_warnings INTERFACE
+  target_compile_options(parity_count_options INTERFACE
     -Wall              # the common set
     -Wextra            # unused parameters, sign comparisons and the like
     -Wpedantic         # no compiler extensions slip in
