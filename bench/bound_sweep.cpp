@@ -4,7 +4,10 @@
 // construct on a team of two, the construct's own cost. Writes one CSV row
 // per case and bound to the file named by its argument:
 //   case,bound,team,calls_per_sample,samples,median_ns,min_ns,max_ns
-// with the time per call. With --quick it stops at 2^20 and takes one sample.
+// with the time per call: the median, fastest and slowest sample; and per
+// bound a speed_up row (team 0) with the team of one's time over the team
+// of two's, sample by sample, in place of the times. With --quick it stops
+// at 2^20 and takes one sample.
 #include "count_odd_even.h"
 #include "progress.h"
 #include "team_of.h"
@@ -112,6 +115,16 @@ void Measure(std::FILE *csv, const std::vector<Case> &cases, int samples, double
     for (std::size_t i = 0; i < cases.size(); ++i) {
         Report(csv, cases[i], timings[i]);
     }
+    // With two cases, the first over the second sample by sample: a ratio
+    // of neighbours in time, which the machine's drift touches least.
+    if (cases.size() == 2) {
+        Timing ratios;
+        for (int s = 0; s < samples; ++s) {
+            const auto k = static_cast<std::size_t>(s);
+            ratios.per_call_ns.push_back(timings[0].per_call_ns[k] / timings[1].per_call_ns[k]);
+        }
+        Report(csv, Case{"speed_up", cases[0].bound, 0}, ratios);
+    }
 }
 
 std::vector<int> Bounds(bool quick)
@@ -148,13 +161,15 @@ int main(int argc, char **argv)
     close(null);
 
     std::fprintf(csv, "case,bound,team,calls_per_sample,samples,median_ns,min_ns,max_ns\n");
-    const int samples = quick ? 1 : 7;
-    const double min_seconds = quick ? 0.001 : 0.02;
+    const int samples = quick ? 1 : 9;
+    const double min_seconds = quick ? 0.001 : 0.05;
+    // The first forks start the runtime's threads; none of that is measured.
+    Batch(Case{"empty_sections", 0, 2}, 1000);
     Measure(csv, {{"empty_sections", 0, 2}}, samples, min_seconds);
     const std::vector<int> bounds = Bounds(quick);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         // A call that takes seconds needs fewer samples to show its spread.
-        const int n = bounds[i] >= (1 << 28) ? std::min(samples, 3) : samples;
+        const int n = bounds[i] >= (1 << 28) ? std::min(samples, 5) : samples;
         Measure(csv, {{"count_odd_even", bounds[i], 1}, {"count_odd_even", bounds[i], 2}}, n,
                 min_seconds);
         show_progress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));

@@ -26,14 +26,17 @@ progress() {
 }
 
 progress "building the benchmarks with GCC and with Clang"
-quietly cmake --preset bench
-quietly cmake --build --preset bench
+# The default preset's settings, with the benchmarks in place of the tests.
+bench_options=(-DBUILD_TESTING=OFF -DPARITY_COUNT_BUILD_BENCHMARKS=ON)
+quietly cmake --preset default -B build/bench "${bench_options[@]}"
+quietly cmake --build build/bench
 gcc=build/bench/bench
 programs=("parity_count (GCC, libgomp)=build/bench/parity_count"
           "minimal OpenMP program (GCC, libgomp)=$gcc/minimal_openmp")
 runtimes=(gcc)
 if command -v clang++ >/dev/null; then
-    quietly cmake --preset bench -B build/bench-clang -DCMAKE_CXX_COMPILER=clang++
+    quietly cmake --preset default -B build/bench-clang "${bench_options[@]}" \
+        -DCMAKE_CXX_COMPILER=clang++
     quietly cmake --build build/bench-clang
     programs+=("parity_count (Clang, libomp)=build/bench-clang/parity_count")
     runtimes+=(clang)
@@ -65,15 +68,12 @@ for runtime in "${runtimes[@]}"; do
         echo "  $runtime$build" >&2
         "$dir/bound_sweep${build/-/_}" "$data/sweep-$runtime$build.csv" "${sweep_flags[@]}"
         # For the pictures: each team's times in µs, and the speed-up per
-        # bound with its spread (slowest over fastest and back).
+        # bound with its spread.
         awk -F, -v out="$data/$runtime$build" '
             NR > 1 && $1 == "empty_sections" { printf "%.3f\n", $6 / 1000 > (out "-empty.csv") }
             NR > 1 && $1 == "count_odd_even" {
-                printf "%s,%.3f,%.3f,%.3f\n", $2, $6 / 1000, $7 / 1000, $8 / 1000 > (out "-team" $3 ".csv")
-                if ($3 == 1) { m1[$2] = $6; lo1[$2] = $7; hi1[$2] = $8 }
-                else { m2[$2] = $6; lo2[$2] = $7; hi2[$2] = $8; order[++n] = $2 } }
-            END { for (i = 1; i <= n; i++) { b = order[i]
-                printf "%s,%.3f,%.3f,%.3f\n", b, m1[b] / m2[b], lo1[b] / hi2[b], hi1[b] / lo2[b] > (out "-speedup.csv") } }' \
+                printf "%s,%.3f,%.3f,%.3f\n", $2, $6 / 1000, $7 / 1000, $8 / 1000 > (out "-team" $3 ".csv") }
+            NR > 1 && $1 == "speed_up" { printf "%s,%s,%s,%s\n", $2, $6, $7, $8 > (out "-speedup.csv") }' \
             "$data/sweep-$runtime$build.csv"
     done
 done
@@ -82,7 +82,7 @@ for file in clang-empty clang{,-unoptimised}-{team1,team2,speedup}; do
     [ -e "$data/$file.csv" ] || echo "NaN,NaN,NaN,NaN" >"$data/$file.csv"
 done
 
-echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians per call):"
+echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians per call; speed-up: median of the per-sample ratios):"
 echo
 echo "| runtime, build | empty parallel sections, team of two | bound 12, team of one | bound 12, team of two | team of two faster from | speed-up at the top |"
 echo "|---|---:|---:|---:|---:|---:|"
@@ -93,15 +93,16 @@ for runtime in "${runtimes[@]}"; do
             $1 == "empty_sections" { empty = $6 }
             $1 == "count_odd_even" && $3 == 1 { one[$2] = $6 }
             $1 == "count_odd_even" && $3 == 2 { two[$2] = $6; order[++n] = $2 }
+            $1 == "speed_up" { gain[$2] = $6 }
             function us(ns) { return sprintf("%.2f µs", ns / 1000) }
             END {
                 # The smallest bound from which the team of two wins at every
                 # larger bound too.
                 from = "never"
-                for (i = n; i >= 1 && two[order[i]] < one[order[i]]; i--) { from = order[i] }
+                for (i = n; i >= 1 && gain[order[i]] > 1; i--) { from = order[i] }
                 top = order[n]
                 printf "| %s | %s | %s | %s | %s | %.2fx at %s |\n", name, us(empty), us(one[12]),
-                    us(two[12]), from, one[top] / two[top], top
+                    us(two[12]), from, gain[top], top
             }' "$data/sweep-$runtime$build.csv"
     done
 done

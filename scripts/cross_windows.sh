@@ -13,7 +13,8 @@ step "Cross build and tests under Wine"
 cmake --workflow --preset mingw
 
 step "clang-tidy and cppcheck on the cross-built sources, with the cross build's flags"
-cmake --workflow --preset lint-mingw
+cmake --preset mingw -B build/lint-mingw -DPARITY_COUNT_LINT=ON
+cmake --build build/lint-mingw
 echo "lint: clean"
 
 image=build/mingw/parity_count.exe
