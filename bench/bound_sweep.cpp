@@ -59,7 +59,7 @@ void Run(const Case &c)
 // Seconds for calls calls of the case.
 double Batch(const Case &c, long calls)
 {
-    use_team_of(c.team);
+    UseTeamOf(c.team);
     const Clock::time_point start = Clock::now();
     for (long i = 0; i < calls; ++i) {
         Run(c);
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         const int n = bounds[i] >= (1 << 28) ? std::min(samples, 5) : samples;
         Measure(csv, {{"count_odd_even", bounds[i], 1}, {"count_odd_even", bounds[i], 2}}, n,
                 min_seconds);
-        show_progress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));
+        ShowProgress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));
     }
     return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -39,7 +39,7 @@ class QuietStdout {
 void CountOddEven(benchmark::State &state)
 {
     const int limit = static_cast<int>(state.range(0));
-    use_team_of(static_cast<int>(state.range(1)));
+    UseTeamOf(static_cast<int>(state.range(1)));
     const QuietStdout quiet;
     count_odd_even(limit); // the thread pool, warm before the timing starts
     for (auto _ : state) {

@@ -16,6 +16,6 @@ int main()
 #pragma omp section
         ungerade = 6;
     }
-    print_result(ungerade, gerade);
+    PrintResult(ungerade, gerade);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 // The program's result line, for the programs that it is measured against.
-inline void print_result(int ungerade, int gerade)
+inline void PrintResult(int ungerade, int gerade)
 {
     std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
 }

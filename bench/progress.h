@@ -8,7 +8,7 @@
 // How far a long benchmark is, on one line of standard error that redraws
 // itself; only on a terminal, so that a log (CI's) stays short. done ==
 // total ends the line.
-inline void show_progress(const char *what, long done, long total)
+inline void ShowProgress(const char *what, long done, long total)
 {
     if (isatty(STDERR_FILENO) == 0) {
         return;

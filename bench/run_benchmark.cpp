@@ -147,7 +147,7 @@ std::vector<Samples> Sample(std::vector<Case> &cases, int runs)
             const std::size_t i = (static_cast<std::size_t>(run) + k) % cases.size();
             RunOnce(cases[i], samples[i]);
         }
-        show_progress("rounds", run + 1, runs);
+        ShowProgress("rounds", run + 1, runs);
     }
     return samples;
 }
@@ -165,10 +165,9 @@ std::vector<Medians> MediansOf(const std::vector<Samples> &samples)
 
 void PrintHeader(const char *ratio_of)
 {
-    std::printf(
-        "| case | environment | wall ms | CPU ms | peak MiB | wall %s | CPU %s | memory %s |\n",
-        ratio_of, ratio_of, ratio_of);
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| case | environment | wall ms | CPU ms | wall %s | CPU %s |\n", ratio_of,
+                ratio_of);
+    std::printf("|---|---|---:|---:|---:|---:|\n");
 }
 
 void PrintRow(const Case &c, const Medians &m, const Medians &base)
@@ -177,9 +176,17 @@ void PrintRow(const Case &c, const Medians &m, const Medians &base)
     for (const std::string &s : c.settings) {
         env += (env.empty() ? "" : " ") + s;
     }
-    std::printf("| %s | %s | %.2f | %.2f | %.1f | %.2fx | %.2fx | %.2fx |\n", c.label.c_str(),
-                env.empty() ? "default" : env.c_str(), m.wall_ms, m.cpu_ms, m.peak_mib,
-                m.wall_ms / base.wall_ms, m.cpu_ms / base.cpu_ms, m.peak_mib / base.peak_mib);
+    std::printf("| %s | %s | %.2f | %.2f | %.2fx | %.2fx |\n", c.label.c_str(),
+                env.empty() ? "default" : env.c_str(), m.wall_ms, m.cpu_ms,
+                m.wall_ms / base.wall_ms, m.cpu_ms / base.cpu_ms);
+}
+
+// Peak memory is one sentence, not a column: it hardly differs between cases.
+void PrintPeakMemory(const std::vector<double> &peak_mib)
+{
+    const auto [low, high] = std::minmax_element(peak_mib.begin(), peak_mib.end());
+    std::printf("\nPeak resident memory (median per case): %.1f to %.1f MiB across the cases.\n",
+                *low, *high);
 }
 
 void WholeRun(int runs, const std::string &reference, const std::vector<std::string> &programs)
@@ -188,6 +195,7 @@ void WholeRun(int runs, const std::string &reference, const std::vector<std::str
                 "against the sequential reference in the same environment.\n\n",
                 runs);
     PrintHeader("/ reference");
+    std::vector<double> peak_mib;
     for (const std::vector<std::string> &settings :
          {std::vector<std::string>{}, std::vector<std::string>{"OMP_WAIT_POLICY=passive"}}) {
         std::vector<Case> cases{{"sequential reference", reference, settings}};
@@ -201,8 +209,10 @@ void WholeRun(int runs, const std::string &reference, const std::vector<std::str
         const std::vector<Medians> m = MediansOf(Sample(cases, runs));
         for (std::size_t i = 0; i < cases.size(); ++i) {
             PrintRow(cases[i], m[i], m[0]);
+            peak_mib.push_back(m[i].peak_mib);
         }
     }
+    PrintPeakMemory(peak_mib);
 }
 
 // The median over rounds of numerator[r] / denominator[r]: the runs of one
@@ -230,9 +240,12 @@ void SpeedUp(int runs, const std::string &program)
     };
     const std::vector<Samples> samples = Sample(cases, runs);
     const std::vector<Medians> m = MediansOf(samples);
+    std::vector<double> peak_mib;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         PrintRow(cases[i], m[i], m[0]);
+        peak_mib.push_back(m[i].peak_mib);
     }
+    PrintPeakMemory(peak_mib);
 
     // Two independent processes doing the whole count each show what two
     // cores of this machine give at best: the ceiling for the team of two.

@@ -9,6 +9,6 @@ int main()
     int gerade = 0;
     count_every_other(0, 12, gerade);
     count_every_other(1, 12, ungerade);
-    print_result(ungerade, gerade);
+    PrintResult(ungerade, gerade);
     return 0;
 }

@@ -10,7 +10,7 @@
 // of one or of two threads. max-active-levels 0 makes every region inactive:
 // the same construct, run by the runtime on the calling thread alone, with
 // no other thread waiting. Stops the benchmark if the runtime disagrees.
-inline void use_team_of(int threads)
+inline void UseTeamOf(int threads)
 {
     omp_set_max_active_levels(threads == 1 ? 0 : 1);
     int team = 0;
