@@ -93,7 +93,7 @@ double Median(std::vector<double> values)
 void Report(std::FILE *csv, const Case &c, const Timing &t)
 {
     const auto [low, high] = std::minmax_element(t.per_call_ns.begin(), t.per_call_ns.end());
-    std::fprintf(csv, "%s,%d,%d,%ld,%zu,%.1f,%.1f,%.1f\n", c.name, c.bound, c.team, t.calls,
+    std::fprintf(csv, "%s,%d,%d,%ld,%zu,%.6g,%.6g,%.6g\n", c.name, c.bound, c.team, t.calls,
                  t.per_call_ns.size(), Median(t.per_call_ns), *low, *high);
     std::fflush(csv);
 }

@@ -9,10 +9,9 @@ int main()
 {
     count_odd_even(12);
 
-    // A result line that never reached its destination is not a success. A
-    // write can fail inside printf (on a terminal, which is line-buffered:
-    // only the error indicator shows it), when the buffer is flushed, or only
-    // when the descriptor is closed; fclose does the last two.
+    // A line that never arrived is no success. A write fails in printf (the
+    // error indicator shows it), at the flush or at the close (fclose's
+    // result does).
     bool failed = std::ferror(stdout) != 0;
     int reason = errno; // the failed write's, if there was one
     if (std::fclose(stdout) != 0 && !failed) {
