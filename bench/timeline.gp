@@ -48,8 +48,10 @@ do for [p = 1:2] {
             with boxxyerror fc rgb colour(1) title "section 1: odd numbers", \
          file every ::1 using (is("body") ? $4 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
          file every ::1 using (is("body") ? $5 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
-         file every ::1 using (is("section") ? $4 / unit : NaN):($2 + ($3 == 0 ? 0.45 : -0.45)):(sprintf("section %d", $3)) \
-            with labels font ",11" notitle, \
+         file every ::1 using (is("section") && $3 == 0 ? $4 / unit : NaN):($2 + 0.45):("section 0") \
+            with labels right offset -0.5,0 font ",11" notitle, \
+         file every ::1 using (is("section") && $3 == 1 ? $4 / unit : NaN):($2 + 0.45):("section 1") \
+            with labels left offset 0.5,0 font ",11" notitle, \
          file every ::1 using (is("section") ? $4 / unit : NaN):2:(colour($3)) \
             with points pt 9 ps 1.4 lc rgb variable notitle
 }

@@ -10,9 +10,14 @@ source "$(dirname "$0")/common.sh"
 need gnuplot gnuplot-nox
 need rsvg-convert librsvg2-bin
 
-whole_runs=401 speed_up_runs=7 min_time=0.5 sweep_flags=() figures=bench
+whole_runs=401 speed_up_runs=7 sweep_flags=() figures=bench
+# Repetitions in random order, so that the machine's drift touches every
+# case alike; the medians are shown.
+google_flags=(--benchmark_min_time=0.2 --benchmark_repetitions=9
+              --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
 if [ "${1:-}" = "--quick" ]; then
-    whole_runs=1 speed_up_runs=1 min_time=0.01 sweep_flags=(--quick) figures=build/bench/figures
+    whole_runs=1 speed_up_runs=1 sweep_flags=(--quick) figures=build/bench/figures
+    google_flags=(--benchmark_min_time=0.01)
 fi
 mkdir -p "$figures"
 # The sweep's and the timeline's numbers, for a look beside the pictures.
@@ -53,11 +58,11 @@ progress "speed-up at the top bound ($speed_up_runs rounds)"
 echo
 
 progress "in process, thread pool warm (Google Benchmark)"
-echo "In process, thread pool warm (Google Benchmark, wall time and process CPU time per call):"
+echo "In process, thread pool warm (Google Benchmark, wall time and process CPU time per call; medians of 9 repetitions in random order):"
 echo
 # Google Benchmark's own warnings (a library built as DEBUG, CPU scaling)
 # go to stderr and stay visible: a reader of the figures needs them.
-"$gcc/in_process_benchmark" --benchmark_min_time="$min_time"
+"$gcc/in_process_benchmark" "${google_flags[@]}" | grep -Ev '_(mean|stddev|cv) ' 
 echo
 
 progress "the bound sweep: ${runtimes[*]}, optimised and unoptimised"
