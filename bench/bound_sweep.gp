@@ -20,7 +20,8 @@ set format y "10^{%L}"
 set grid xtics ytics lc "#dddddd"
 set xlabel "bound"
 set ylabel "time per call (µs)"
-set key top left font ",11" box opaque
+set key top left font ",10" samplen 2 box opaque
+set yrange [0.1:1e9]
 set multiplot layout 1,2 title "count\\_odd\\_even per call, thread pool warm (median; bars from fastest to slowest sample). ".machine font ",12"
 
 file(runtime, what) = dir."/".runtime."-".what.".csv"
@@ -40,6 +41,7 @@ set output speedup_svg
 unset logscale y
 set format y "%.1fx"
 set ylabel "speed-up: team of one ÷ team of two"
+set autoscale y
 set yrange [0:2.6]
 set ytics 0.5
 set key bottom right font ",11" box opaque
