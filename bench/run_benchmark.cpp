@@ -15,7 +15,7 @@
 //
 // Every run starts from this environment without its OMP_, GOMP_ and KMP_
 // variables, plus those that the case sets. Prints a Markdown table.
-#include "openmp_setting.h"
+#include "launch.h"
 #include "progress.h"
 
 #include <fcntl.h>
@@ -33,10 +33,9 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
-
-extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 
 namespace {
 
@@ -63,28 +62,11 @@ struct Samples {
     std::exit(EXIT_FAILURE);
 }
 
-// The environment for a case's runs, as posix_spawn takes it: pointers into
-// environ and into the case's own settings.
-std::vector<char *> EnvironmentFor(Case &c)
-{
-    std::vector<char *> env;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        if (!IsOpenMPSetting(*entry)) {
-            env.push_back(*entry);
-        }
-    }
-    std::transform(c.settings.begin(), c.settings.end(), std::back_inserter(env),
-                   [](std::string &setting) { return setting.data(); });
-    env.push_back(nullptr);
-    return env;
-}
-
 // One run of the case's copies side by side, their output to /dev/null.
 // CPU time adds up over the copies; peak memory is the largest copy's.
 void RunOnce(Case &c, Samples &samples)
 {
-    char *argv[] = {c.program.data(), nullptr};
-    std::vector<char *> envp = EnvironmentFor(c);
+    const std::vector<std::string> env = EnvironmentWithoutOpenMPSettings(c.settings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -93,10 +75,10 @@ void RunOnce(Case &c, Samples &samples)
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> pids(static_cast<std::size_t>(c.copies));
     for (pid_t &pid : pids) {
-        const int spawned =
-            posix_spawn(&pid, c.program.c_str(), &actions, nullptr, argv, envp.data());
-        if (spawned != 0) {
-            Fail(c.program + ": " + std::strerror(spawned));
+        try {
+            pid = Spawn({c.program}, env, &actions);
+        } catch (const std::runtime_error &e) {
+            Fail(e.what());
         }
     }
     posix_spawn_file_actions_destroy(&actions);

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "launch.h"
 #include "test_emulator.h"
 
 #include <fcntl.h>
@@ -13,8 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
-
-extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
+#include <utility>
 
 namespace {
 
@@ -75,24 +75,11 @@ int OrphanedTerminal()
     return terminal;
 }
 
-std::vector<char *> Pointers(std::vector<std::string> &strings)
-{
-    std::vector<char *> pointers;
-    pointers.reserve(strings.size() + 1);
-    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
-                   [](std::string &s) { return s.data(); });
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 } // namespace
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
 {
-    std::vector<std::string> env;
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        env.emplace_back(*entry);
-    }
+    std::vector<std::string> env = CurrentEnvironment();
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
@@ -117,9 +104,6 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     std::vector<std::string> argv_strings = Emulator();
     argv_strings.push_back(program);
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char *> argv = Pointers(argv_strings);
-    std::vector<std::string> env_strings = env != nullptr ? *env : EnvironmentWith({});
-    std::vector<char *> envp = Pointers(env_strings);
 
     const int err_fd = TemporaryFile();
     int out_fd = -1;
@@ -149,11 +133,9 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         break;
     }
 
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const pid_t pid =
+        Spawn(std::move(argv_strings), env != nullptr ? *env : EnvironmentWith({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
-    errno = spawned;
-    Check(spawned == 0, "posix_spawn");
 
     ChildResult result;
     if (out == Stdout::Pipe) {

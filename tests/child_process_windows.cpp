@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "launch.h"
 #include "windows_quoting.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -54,12 +55,7 @@ std::string ReadFromStart(HANDLE file)
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
 {
-    std::vector<std::string> env;
-    char *block = GetEnvironmentStringsA();
-    for (const char *entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
-        env.emplace_back(entry);
-    }
-    FreeEnvironmentStringsA(block);
+    std::vector<std::string> env = CurrentEnvironment();
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

@@ -2,6 +2,7 @@
 // sets itself, whatever the caller exported: the runtime reads its variables
 // as the process starts, before main, so a process that finds any of them
 // starts again without them, once.
+#include "launch.h"
 #include "openmp_setting.h"
 #include "test_emulator.h"
 
@@ -22,7 +23,6 @@
 #include <stdlib.h>
 #else
 #include <unistd.h>
-extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 #endif
 
 namespace {
@@ -31,34 +31,24 @@ namespace {
 // that cannot be dropped must not make it loop.
 constexpr const char *restarted = "PARITY_COUNT_TEST_RESTARTED";
 
-bool IsCallersSetting(const char *entry)
+bool IsCallersSetting(const std::string &entry)
 {
 #ifdef PARITY_COUNT_TEST_OPENMP_TOOL
     // The sanitizer build's own tool, which the test harness sets.
-    if (std::strncmp(entry, "OMP_TOOL_LIBRARIES=", 19) == 0) {
+    if (entry.rfind("OMP_TOOL_LIBRARIES=", 0) == 0) {
         return false;
     }
 #endif
-    return IsOpenMPSetting(entry);
+    return IsOpenMPSetting(entry.c_str());
 }
 
-char **Environment()
+// The caller's settings, with or without a value.
+std::vector<std::string> CallersSettings()
 {
-#ifdef _WIN32
-    return _environ;
-#else
-    return environ;
-#endif
-}
-
-bool HasCallersSettings()
-{
-    for (char **entry = Environment(); *entry != nullptr; ++entry) {
-        if (IsCallersSetting(*entry)) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<std::string> all = CurrentEnvironment();
+    std::vector<std::string> settings;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(settings), IsCallersSetting);
+    return settings;
 }
 
 #ifdef _WIN32
@@ -66,14 +56,8 @@ bool HasCallersSettings()
 // quoted, and returns its exit status.
 int Restart(char **argv)
 {
-    std::vector<std::string> names;
-    for (char **entry = Environment(); *entry != nullptr; ++entry) {
-        if (IsCallersSetting(*entry)) {
-            names.emplace_back(*entry, std::strcspn(*entry, "="));
-        }
-    }
-    for (const std::string &name : names) {
-        _putenv_s(name.c_str(), "");
+    for (const std::string &setting : CallersSettings()) {
+        _putenv_s(setting.substr(0, setting.find('=')).c_str(), "");
     }
     _putenv_s(restarted, "1");
     std::vector<std::string> quoted;
@@ -88,6 +72,12 @@ int Restart(char **argv)
     return static_cast<int>(_spawnv(_P_WAIT, _pgmptr, args.data()));
 }
 #else
+#ifdef PARITY_COUNT_TEST_OPENMP_TOOL
+constexpr const char *kept = "OMP_TOOL_LIBRARIES";
+#else
+constexpr const char *kept = nullptr;
+#endif
+
 // The test program itself: argv[0] when it is a path, which is what a
 // wrapper (valgrind, the dynamic loader, an emulator) leaves there, while
 // /proc/self/exe would name the wrapper.
@@ -105,23 +95,11 @@ int Restart(char **argv)
     for (char **arg = argv + 1; *arg != nullptr; ++arg) {
         words.emplace_back(*arg);
     }
-    std::vector<char *> args;
-    args.reserve(words.size() + 1);
-    std::transform(words.begin(), words.end(), std::back_inserter(args),
-                   [](std::string &word) { return word.data(); });
-    args.push_back(nullptr);
-
-    std::string marker = std::string(restarted) + "=1";
-    std::vector<char *> env;
-    for (char **entry = Environment(); *entry != nullptr; ++entry) {
-        if (!IsCallersSetting(*entry)) {
-            env.push_back(*entry);
-        }
-    }
-    env.push_back(marker.data());
-    env.push_back(nullptr);
-
-    execve(args[0], args.data(), env.data());
+    std::vector<std::string> env =
+        EnvironmentWithoutOpenMPSettings({std::string(restarted) + "=1"}, kept);
+    const std::vector<char *> args = CStrings(words);
+    const std::vector<char *> envp = CStrings(env);
+    execve(args[0], args.data(), envp.data());
     std::perror("cannot restart the test program");
     return EXIT_FAILURE;
 }
@@ -143,7 +121,7 @@ int main(int argc, char **argv)
     if (std::getenv(restarted) != nullptr) {
         // The programs that the tests start need not know.
         Forget(restarted);
-    } else if (HasCallersSettings()) {
+    } else if (!CallersSettings().empty()) {
         return Restart(argv);
     }
     testing::InitGoogleTest(&argc, argv);

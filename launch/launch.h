@@ -1,0 +1,34 @@
+#ifndef PARITY_COUNT_LAUNCH_LAUNCH_H
+#define PARITY_COUNT_LAUNCH_LAUNCH_H
+
+// Starting a program with a chosen environment, for the tests and the
+// benchmarks alike.
+
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/types.h>
+#endif
+
+// This process's environment, NAME=VALUE entry by entry.
+std::vector<std::string> CurrentEnvironment();
+
+// This process's environment without the OpenMP runtimes' settings
+// (IsOpenMPSetting) but for keep, a name that stays; then extra.
+std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra,
+                                                          const char *keep = nullptr);
+
+#ifndef _WIN32
+// The argv- or envp-style array for strings: pointers into them, then a
+// null pointer. Valid while strings lives unchanged.
+std::vector<char *> CStrings(std::vector<std::string> &strings);
+
+// Starts argv[0] with argv and exactly env, with actions applied (may be
+// null); the child's pid. Throws std::runtime_error when it cannot start.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
+            const posix_spawn_file_actions_t *actions);
+#endif
+
+#endif
