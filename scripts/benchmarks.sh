@@ -47,7 +47,9 @@ if command -v clang++ >/dev/null; then
     runtimes+=(clang)
 fi
 
-machine="$(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+# lscpu needs /sys, which a bare root may lack; the model is only a label.
+model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1 || true)
+machine="$(nproc) CPUs, ${model:-unknown model}"
 echo "Machine: $machine, Linux $(uname -r), $(g++ --version | head -1)"
 echo
 progress "whole runs ($whole_runs rounds)"

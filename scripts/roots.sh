@@ -36,8 +36,8 @@ copy_tree() {
 }
 
 # in_root ROOT CMD...: runs CMD with bash in ROOT's /src (or / when it has
-# none), with /proc, a terminal device and /dev/shm of its own and an
-# environment that holds only PATH, HOME, the job counts and what
+# none), with /proc, /sys (read-only), a terminal device and /dev/shm of its
+# own, in an environment that holds only PATH, HOME, the job counts and what
 # ROOT_ENVIRONMENT (NAME=VALUE words) adds.
 in_root() {
     local root=$1
@@ -49,6 +49,7 @@ in_root() {
         # its own mounts private too (unshare cannot, where / is no mount).
         mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
+        mount -t sysfs -o ro sysfs "$root/sys"
         mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
         ln -sf pts/ptmx "$root/dev/ptmx"
         mkdir -p "$root/dev/shm"
