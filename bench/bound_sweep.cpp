@@ -9,6 +9,7 @@
 // of two's, sample by sample, in place of the times. With --quick it stops
 // at 2^20 and takes one sample.
 #include "count_odd_even.h"
+#include "median.h"
 #include "progress.h"
 #include "team_of.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void EmptySections()
+void EmptySections(int /*bound*/)
 {
     omp_set_num_threads(2);
 #pragma omp parallel sections
@@ -43,18 +44,10 @@ void EmptySections()
 
 struct Case {
     const char *name;
+    void (*call)(int bound);
     int bound;
     int team;
 };
-
-void Run(const Case &c)
-{
-    if (std::strcmp(c.name, "empty_sections") == 0) {
-        EmptySections();
-    } else {
-        count_odd_even(c.bound);
-    }
-}
 
 // Seconds for calls calls of the case.
 double Batch(const Case &c, long calls)
@@ -62,7 +55,7 @@ double Batch(const Case &c, long calls)
     UseTeamOf(c.team);
     const Clock::time_point start = Clock::now();
     for (long i = 0; i < calls; ++i) {
-        Run(c);
+        c.call(c.bound);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -81,13 +74,6 @@ long CallsPerSample(const Case &c, double min_seconds)
         calls *= 2;
     }
     return calls;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void Report(std::FILE *csv, const Case &c, const Timing &t)
@@ -123,7 +109,7 @@ void Measure(std::FILE *csv, const std::vector<Case> &cases, int samples, double
             const auto k = static_cast<std::size_t>(s);
             ratios.per_call_ns.push_back(timings[0].per_call_ns[k] / timings[1].per_call_ns[k]);
         }
-        Report(csv, Case{"speed_up", cases[0].bound, 0}, ratios);
+        Report(csv, Case{"speed_up", nullptr, cases[0].bound, 0}, ratios);
     }
 }
 
@@ -164,14 +150,17 @@ int main(int argc, char **argv)
     const int samples = quick ? 1 : 9;
     const double min_seconds = quick ? 0.001 : 0.05;
     // The first forks start the runtime's threads; none of that is measured.
-    Batch(Case{"empty_sections", 0, 2}, 1000);
-    Measure(csv, {{"empty_sections", 0, 2}}, samples, min_seconds);
+    const Case empty{"empty_sections", EmptySections, 0, 2};
+    Batch(empty, 1000);
+    Measure(csv, {empty}, samples, min_seconds);
     const std::vector<int> bounds = Bounds(quick);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         // A call that takes seconds needs fewer samples to show its spread.
         const int n = bounds[i] >= (1 << 28) ? std::min(samples, 5) : samples;
-        Measure(csv, {{"count_odd_even", bounds[i], 1}, {"count_odd_even", bounds[i], 2}}, n,
-                min_seconds);
+        Measure(csv,
+                {{"count_odd_even", count_odd_even, bounds[i], 1},
+                 {"count_odd_even", count_odd_even, bounds[i], 2}},
+                n, min_seconds);
         ShowProgress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));
     }
     return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

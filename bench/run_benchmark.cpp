@@ -16,6 +16,7 @@
 // Every run starts from this environment without its OMP_, GOMP_ and KMP_
 // variables, plus those that the case sets. Prints a Markdown table.
 #include "launch.h"
+#include "median.h"
 #include "progress.h"
 
 #include <fcntl.h>
@@ -109,13 +110,6 @@ void RunOnce(Case &c, Samples &samples)
     samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     samples.cpu_ms.push_back(cpu_ms);
     samples.peak_mib.push_back(static_cast<double>(peak_kib) / 1024.0);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 // Runs the cases in turn, runs times each. Each round starts one case

@@ -32,13 +32,11 @@ std::vector<std::string> CurrentEnvironment()
     return env;
 }
 
-std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra,
-                                                          const char *keep)
+std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra)
 {
-    const std::string kept = keep != nullptr ? std::string(keep) + "=" : std::string();
     std::vector<std::string> env;
     for (std::string &entry : CurrentEnvironment()) {
-        if (!IsOpenMPSetting(entry.c_str()) || (!kept.empty() && entry.rfind(kept, 0) == 0)) {
+        if (!IsOpenMPSetting(entry.c_str())) {
             env.push_back(std::move(entry));
         }
     }

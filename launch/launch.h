@@ -16,9 +16,8 @@
 std::vector<std::string> CurrentEnvironment();
 
 // This process's environment without the OpenMP runtimes' settings
-// (IsOpenMPSetting) but for keep, a name that stays; then extra.
-std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra,
-                                                          const char *keep = nullptr);
+// (IsOpenMPSetting), then extra.
+std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra);
 
 #ifndef _WIN32
 // The argv- or envp-style array for strings: pointers into them, then a

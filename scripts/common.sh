@@ -38,3 +38,13 @@ CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
 expected='ungerade: 6  gerade:7'
+
+# readme_blocks DIR: each sh block of the README, in order, into DIR/01,
+# DIR/02, ..., without the indentation of a list item.
+readme_blocks() {
+    mkdir -p "$1"
+    awk -v dir="$1" '
+        /^ *```sh$/ { n++; inb = 1; indent = index($0, "`") - 1; next }
+        /^ *```$/ && inb { inb = 0; next }
+        inb { print substr($0, indent + 1) > (dir "/" sprintf("%02d", n)) }' README.md
+}

@@ -27,13 +27,7 @@ readme() {
     step "The README's shell blocks, in order, in a fresh Debian 12 root"
     fresh_clone readme
     local root=$roots/readme
-    mkdir "$root/blocks"
-    # Each sh block to a file of its own, without the indentation of a list
-    # item.
-    awk -v dir="$root/blocks" '
-        /^ *```sh$/ { n++; inb = 1; indent = index($0, "`") - 1; next }
-        /^ *```$/ && inb { inb = 0; next }
-        inb { print substr($0, indent + 1) > (dir "/" sprintf("%02d", n)) }' README.md
+    readme_blocks "$root/blocks"
     local block
     for block in "$root"/blocks/*; do
         printf -- '--- README block %s:\n' "${block##*/}"

@@ -12,16 +12,9 @@ source scripts/roots.sh
 
 # The README's commands: its first sh block that runs the program, and the
 # one that runs the workflow.
-readme_block() {
-    awk -v want="$1" '
-        /^```sh$/ { inb = 1; blk = ""; next }
-        /^```$/ && inb { inb = 0
-            if (want == "run" && blk ~ /parity_count/ && blk !~ /workflow/) { print blk; exit }
-            if (want == "test" && blk ~ /--workflow --preset default/) { print blk; exit } }
-        inb { blk = blk $0 "\n" }' README.md
-}
-run_command=$(readme_block run)
-test_command=$(readme_block test)
+readme_blocks "$scratch/blocks"
+run_command=$(cat "$(grep -l parity_count "$scratch"/blocks/* | xargs grep -L workflow | head -n 1)")
+test_command=$(cat "$(grep -l -- '--workflow --preset default' "$scratch"/blocks/* | head -n 1)")
 [ -n "$run_command" ] && [ -n "$test_command" ] || { echo "$0: README commands not found" >&2; exit 1; }
 
 # root NAME SUITE TASKS...: a fresh root with the packages of the install

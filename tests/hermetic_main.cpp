@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32
@@ -42,13 +43,20 @@ bool IsCallersSetting(const std::string &entry)
     return IsOpenMPSetting(entry.c_str());
 }
 
-// The caller's settings, with or without a value.
-std::vector<std::string> CallersSettings()
-{
-    const std::vector<std::string> all = CurrentEnvironment();
+// This process's environment split into the caller's settings, with or
+// without a value, and the rest.
+struct Split {
     std::vector<std::string> settings;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(settings), IsCallersSetting);
-    return settings;
+    std::vector<std::string> rest;
+};
+
+Split SplitEnvironment()
+{
+    Split split;
+    for (std::string &entry : CurrentEnvironment()) {
+        (IsCallersSetting(entry) ? split.settings : split.rest).push_back(std::move(entry));
+    }
+    return split;
 }
 
 #ifdef _WIN32
@@ -56,7 +64,7 @@ std::vector<std::string> CallersSettings()
 // quoted, and returns its exit status.
 int Restart(char **argv)
 {
-    for (const std::string &setting : CallersSettings()) {
+    for (const std::string &setting : SplitEnvironment().settings) {
         _putenv_s(setting.substr(0, setting.find('=')).c_str(), "");
     }
     _putenv_s(restarted, "1");
@@ -72,12 +80,6 @@ int Restart(char **argv)
     return static_cast<int>(_spawnv(_P_WAIT, _pgmptr, args.data()));
 }
 #else
-#ifdef PARITY_COUNT_TEST_OPENMP_TOOL
-constexpr const char *kept = "OMP_TOOL_LIBRARIES";
-#else
-constexpr const char *kept = nullptr;
-#endif
-
 // The test program itself: argv[0] when it is a path, which is what a
 // wrapper (valgrind, the dynamic loader, an emulator) leaves there, while
 // /proc/self/exe would name the wrapper.
@@ -95,8 +97,8 @@ int Restart(char **argv)
     for (char **arg = argv + 1; *arg != nullptr; ++arg) {
         words.emplace_back(*arg);
     }
-    std::vector<std::string> env =
-        EnvironmentWithoutOpenMPSettings({std::string(restarted) + "=1"}, kept);
+    std::vector<std::string> env = SplitEnvironment().rest;
+    env.push_back(std::string(restarted) + "=1");
     const std::vector<char *> args = CStrings(words);
     const std::vector<char *> envp = CStrings(env);
     execve(args[0], args.data(), envp.data());
@@ -121,7 +123,7 @@ int main(int argc, char **argv)
     if (std::getenv(restarted) != nullptr) {
         // The programs that the tests start need not know.
         Forget(restarted);
-    } else if (!CallersSettings().empty()) {
+    } else if (!SplitEnvironment().settings.empty()) {
         return Restart(argv);
     }
     testing::InitGoogleTest(&argc, argv);
