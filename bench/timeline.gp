@@ -37,9 +37,9 @@ do for [p = 1:2] {
     unset arrow
     unset label
     set arrow 1 from 0, graph 0 to 0, graph 1 nohead lw 2 lc "black" dt 2
-    set label 1 "fork" at 0, graph 1.04 center
+    set label 1 "fork" at 0, graph 1.07 center
     set arrow 2 from join / unit, graph 0 to join / unit, graph 1 nohead lw 2 lc "black" dt 2
-    set label 2 "join" at join / unit, graph 1.04 center
+    set label 2 "join" at join / unit, graph 1.07 center
     plot file every ::1 using (is("body") ? ($4 + $5) / 2 / unit : NaN):2:($4 / unit):($5 / unit):($2 - 0.28):($2 + 0.28) \
             with boxxyerror fc "#cccccc" title "thread in the region", \
          file every ::1 using (is("section") && $3 == 0 ? ($4 + $5) / 2 / unit : NaN):2:($4 / unit):($5 / unit):($2 - 0.16):($2 + 0.16) \
@@ -49,8 +49,8 @@ do for [p = 1:2] {
          file every ::1 using (is("body") ? $4 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
          file every ::1 using (is("body") ? $5 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
          file every ::1 using (is("section") && $3 == 0 ? $4 / unit : NaN):($2 + 0.45):("section 0") \
-            with labels right offset -0.5,0 font ",11" notitle, \
-         file every ::1 using (is("section") && $3 == 1 ? $4 / unit : NaN):($2 + 0.45):("section 1") \
+            with labels left offset 0.5,0 font ",11" notitle, \
+         file every ::1 using (is("section") && $3 == 1 ? $4 / unit : NaN):($2 - 0.45):("section 1") \
             with labels left offset 0.5,0 font ",11" notitle, \
          file every ::1 using (is("section") ? $4 / unit : NaN):2:(colour($3)) \
             with points pt 9 ps 1.4 lc rgb variable notitle

@@ -20,8 +20,10 @@ if [ "${1:-}" = "--quick" ]; then
     google_flags=(--benchmark_min_time=0.01)
 fi
 mkdir -p "$figures"
-# The sweep's and the timeline's numbers, for a look beside the pictures.
+# The sweep's and the timeline's numbers, for a look beside the pictures (a
+# quick run's apart, so as not to stand in for a real run's).
 data=build/bench/data
+[ "$figures" = bench ] || data=$figures/data
 mkdir -p "$data"
 
 stage=0
