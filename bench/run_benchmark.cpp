@@ -13,8 +13,9 @@
 //       (OMP_THREAD_LIMIT=1), and two teams of one side by side as the
 //       machine's ceiling
 //
-// Every run starts from this environment without its OMP_, GOMP_ and KMP_
-// variables, plus those that the case sets. Prints a Markdown table.
+// Every run starts from this environment without the caller's settings
+// (launch/callers_setting.h), plus those that the case sets. Prints a
+// Markdown table.
 #include "launch.h"
 #include "median.h"
 #include "progress.h"
@@ -67,7 +68,7 @@ struct Samples {
 // CPU time adds up over the copies; peak memory is the largest copy's.
 void RunOnce(Case &c, Samples &samples)
 {
-    const std::vector<std::string> env = EnvironmentWithoutOpenMPSettings(c.settings);
+    const std::vector<std::string> env = EnvironmentWithoutCallersSettings(c.settings);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

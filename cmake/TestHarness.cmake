@@ -1,5 +1,6 @@
-# How the tests find GoogleTest and run: natively one CTest test per
-# GoogleTest case, cross-built under Wine one per test program.
+# How the tests find GoogleTest and run: one CTest test per GoogleTest case
+# (natively and under qemu), one per test program under Wine; and each test
+# program once more with the caller's settings exported.
 include(GoogleTest)
 
 # GoogleTest from the system: its package, or else the sources that Debian's
@@ -41,10 +42,20 @@ endif()
 set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
   "Seconds after which one test counts as hung")
 
+# Settings that a caller might have exported, each of which fails or hides
+# tests when it reaches them: a team of one, a runtime that cannot start, no
+# test run at all, another test program's share of the tests, a filter.
+set(parity_count_callers_settings
+  OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1 OMP_MAX_ACTIVE_LEVELS=0 KMP_DEVICE_THREAD_LIMIT=1
+  ACC_PROFLIB=/nonexistent.so GTEST_REPEAT=0 GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8
+  GTEST_FILTER=NoSuchTest TESTBRIDGE_TEST_ONLY=NoSuchTest)
+
 # Every GoogleTest case is a test of its own, run through the emulator in a
 # cross build. Under Wine each test program runs whole, once the Wine prefix
-# is ready.
-function(parity_count_add_gtest target)
+# is ready. Besides, the cases that FILTER selects (a few that the caller's
+# settings would break) run once with those settings exported: the test
+# program must leave them behind as it starts.
+function(parity_count_add_gtest target filter)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
@@ -54,6 +65,16 @@ function(parity_count_add_gtest target)
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
   endif()
+  set(test ${target}IgnoresCallersSettings)
+  add_test(NAME ${test} COMMAND ${target} --gtest_filter=${filter})
+  # A pass needs tests that ran and passed: the exit status alone would let
+  # a run of no test through.
+  set_tests_properties(${test} PROPERTIES
+    ENVIRONMENT "${parity_count_callers_settings}"
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
+    TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
+  parity_count_under_wine(${test})
 endfunction()
 
 # qemu-user for the cross-built Linux tests (i386 runs natively).

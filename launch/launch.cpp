@@ -1,6 +1,6 @@
 #include "launch.h"
 
-#include "openmp_setting.h"
+#include "callers_setting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,11 +32,11 @@ std::vector<std::string> CurrentEnvironment()
     return env;
 }
 
-std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra)
+std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra)
 {
     std::vector<std::string> env;
     for (std::string &entry : CurrentEnvironment()) {
-        if (!IsOpenMPSetting(entry.c_str())) {
+        if (!IsCallersSetting(entry.c_str())) {
             env.push_back(std::move(entry));
         }
     }
@@ -56,12 +56,12 @@ std::vector<char *> CStrings(std::vector<std::string> &strings)
 }
 
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
-            const posix_spawn_file_actions_t *actions)
+            const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attributes)
 {
     const std::vector<char *> args = CStrings(argv);
     const std::vector<char *> envp = CStrings(env);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, args[0], actions, nullptr, args.data(), envp.data());
+    const int failed = posix_spawn(&pid, args[0], actions, attributes, args.data(), envp.data());
     if (failed != 0) {
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
     }

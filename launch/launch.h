@@ -15,19 +15,21 @@
 // This process's environment, NAME=VALUE entry by entry.
 std::vector<std::string> CurrentEnvironment();
 
-// This process's environment without the OpenMP runtimes' settings
-// (IsOpenMPSetting), then extra.
-std::vector<std::string> EnvironmentWithoutOpenMPSettings(const std::vector<std::string> &extra);
+// This process's environment without the caller's settings
+// (IsCallersSetting), then extra.
+std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra);
 
 #ifndef _WIN32
 // The argv- or envp-style array for strings: pointers into them, then a
 // null pointer. Valid while strings lives unchanged.
 std::vector<char *> CStrings(std::vector<std::string> &strings);
 
-// Starts argv[0] with argv and exactly env, with actions applied (may be
-// null); the child's pid. Throws std::runtime_error when it cannot start.
+// Starts argv[0] with argv and exactly env, with actions and attributes
+// applied (either may be null); the child's pid. Throws std::runtime_error
+// when it cannot start.
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
-            const posix_spawn_file_actions_t *actions);
+            const posix_spawn_file_actions_t *actions,
+            const posix_spawnattr_t *attributes = nullptr);
 #endif
 
 #endif

@@ -6,30 +6,25 @@
 
 // Where the child's standard output goes.
 enum class Stdout {
-    File,         // a regular file, read back afterwards
-    Pipe,         // a pipe, drained while the child runs
-    DevFull,      // a device on which every write fails for want of space
-    Closed,       // no standard output at all
-    TerminalGone, // a terminal whose other end has been closed: writes fail
+    File,                     // a regular file, read back afterwards
+    Pipe,                     // a pipe, drained while the child runs
+    DevFull,                  // a device on which every write fails for want of space
+    Closed,                   // no standard output at all
+    TerminalGone,             // a terminal whose other end has been closed: writes fail
+    ReaderGone,               // a pipe whose reader has gone, SIGPIPE at its default
+    ReaderGoneSigpipeIgnored, // the same, with SIGPIPE ignored: writes fail
 };
 
 struct ChildResult {
     std::string out; // empty for DevFull, Closed and TerminalGone
     std::string err;
     int exit_code = -1; // -1 when the child did not exit normally
+    int signal = 0;     // the signal that ended it, if one did
 };
 
 // Runs program with args and, when env is given, exactly that environment
 // (otherwise this process's), and waits for it.
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> *env, Stdout out);
-
-// This process's environment plus extra NAME=VALUE entries.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra);
-
-// The entries of this process's environment that a sanitizer build of the
-// child needs to run as this one does (none in an ordinary build), plus
-// extra; the nearest to an empty environment that such a build can take.
-std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra);
 
 #endif

@@ -1,8 +1,9 @@
 #include "child_process.h"
 #include "launch.h"
-#include "test_emulator.h"
+#include "test_build.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,26 +78,6 @@ int OrphanedTerminal()
 
 } // namespace
 
-std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
-{
-    std::vector<std::string> env = CurrentEnvironment();
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
-std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra)
-{
-    std::vector<std::string> env;
-    for (const char *name :
-         {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS", "OMP_TOOL_LIBRARIES"}) {
-        if (const char *value = std::getenv(name)) {
-            env.push_back(std::string(name) + "=" + value);
-        }
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> *env, Stdout out)
 {
@@ -131,10 +112,38 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         out_fd = OrphanedTerminal();
         posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
         break;
+    case Stdout::ReaderGone:
+    case Stdout::ReaderGoneSigpipeIgnored:
+        Check(pipe2(pipe_fds, O_CLOEXEC) == 0, "pipe2");
+        close(pipe_fds[0]);
+        out_fd = pipe_fds[1];
+        posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+        break;
+    }
+    // SIGPIPE as the case wants it, whatever this process inherited: an
+    // ignored signal stays ignored across exec, a default one does not.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t sigpipe;
+    sigemptyset(&sigpipe);
+    sigaddset(&sigpipe, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &sigpipe);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    struct sigaction saved {};
+    const bool ignore_sigpipe = out == Stdout::ReaderGoneSigpipeIgnored;
+    if (ignore_sigpipe) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &saved);
+        posix_spawnattr_setflags(&attributes, 0);
     }
 
-    const pid_t pid =
-        Spawn(std::move(argv_strings), env != nullptr ? *env : EnvironmentWith({}), &actions);
+    const pid_t pid = Spawn(std::move(argv_strings), env != nullptr ? *env : CurrentEnvironment(),
+                            &actions, &attributes);
+    if (ignore_sigpipe) {
+        sigaction(SIGPIPE, &saved, nullptr);
+    }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 
     ChildResult result;
@@ -148,6 +157,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         Check(errno == EINTR, "waitpid");
     }
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (out == Stdout::File) {
         result.out = ReadFromStart(out_fd);
     }

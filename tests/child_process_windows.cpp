@@ -53,23 +53,11 @@ std::string ReadFromStart(HANDLE file)
 
 } // namespace
 
-std::vector<std::string> EnvironmentWith(const std::vector<std::string> &extra)
-{
-    std::vector<std::string> env = CurrentEnvironment();
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
-std::vector<std::string> SanitizerEnvironmentWith(const std::vector<std::string> &extra)
-{
-    return extra;
-}
-
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> *env, Stdout out)
 {
-    if (out == Stdout::DevFull || out == Stdout::TerminalGone) {
-        throw std::invalid_argument("Windows has no full device and no pseudo-terminal");
+    if (out != Stdout::File && out != Stdout::Pipe && out != Stdout::Closed) {
+        throw std::invalid_argument("Windows has no full device, pseudo-terminal or SIGPIPE");
     }
     std::string command_line = QuotedArgument(program);
     for (const std::string &arg : args) {
@@ -78,7 +66,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     // NAME=VALUE\0 ... \0; with the string's own terminator even an empty
     // environment ends in the two NULs that CreateProcess looks for.
     std::string env_block;
-    for (const std::string &entry : env != nullptr ? *env : EnvironmentWith({})) {
+    for (const std::string &entry : env != nullptr ? *env : CurrentEnvironment()) {
         env_block += entry + '\0';
     }
     env_block += '\0';
@@ -104,9 +92,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         startup.hStdOutput = pipe_write;
         break;
     }
-    case Stdout::Closed:
-    case Stdout::DevFull:
-    case Stdout::TerminalGone:
+    default:
         startup.hStdOutput = nullptr;
         break;
     }

@@ -1,9 +1,12 @@
 #include "child_process.h"
+#include "launch.h"
+#include "test_build.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -27,9 +30,18 @@ template <class Case> std::string CaseName(const testing::TestParamInfo<Case> &i
 
 // The environment that a launch starts from.
 enum class Environment {
-    Inherited, // this process's, which has no OpenMP settings of its own
-    Empty,     // nothing but what a sanitizer build needs to run
+    Inherited, // this process's: the tests' own, without the caller's settings
+    Empty,     // nothing but the build's own settings (a sanitizer's)
 };
+
+// The environment for a launch: the one it starts from, plus settings.
+std::vector<std::string> EnvironmentOf(Environment from, const std::vector<std::string> &settings)
+{
+    std::vector<std::string> env =
+        from == Environment::Empty ? OwnSettings() : CurrentEnvironment();
+    env.insert(env.end(), settings.begin(), settings.end());
+    return env;
+}
 
 // What standard error may hold besides nothing.
 enum class Stderr {
@@ -75,9 +87,7 @@ class ProgramRun : public testing::TestWithParam<Launch> {};
 TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
 {
     const Launch &run = GetParam();
-    const std::vector<std::string> env = run.environment == Environment::Empty
-                                             ? SanitizerEnvironmentWith(run.settings)
-                                             : EnvironmentWith(run.settings);
+    const std::vector<std::string> env = EnvironmentOf(run.environment, run.settings);
     const ChildResult result = RunChild(program, run.args, &env, run.out);
     EXPECT_EQ(result.out, result_line);
     EXPECT_EQ(run.err == Stderr::MayHoldRuntimeWarnings ? WithoutRuntimeWarnings(result.err)
@@ -135,8 +145,8 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
 {
     const FailedWrite &write = GetParam();
 #ifdef _WIN32
-    if (write.out == Stdout::DevFull || write.out == Stdout::TerminalGone) {
-        GTEST_SKIP() << "Windows has no full device and no pseudo-terminal";
+    if (write.out != Stdout::Closed) {
+        GTEST_SKIP() << "Windows has no full device, pseudo-terminal or SIGPIPE";
     }
 #endif
     const ChildResult result = RunChild(program, {}, nullptr, write.out);
@@ -148,8 +158,35 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
 INSTANTIATE_TEST_SUITE_P(Destinations, ProgramFailedWrite,
                          testing::Values(FailedWrite{"DeviceFull", Stdout::DevFull, ENOSPC},
                                          FailedWrite{"StdoutClosed", Stdout::Closed, EBADF},
-                                         FailedWrite{"TerminalGone", Stdout::TerminalGone, EIO}),
+                                         FailedWrite{"TerminalGone", Stdout::TerminalGone, EIO},
+                                         FailedWrite{"ReaderGoneSigpipeIgnored",
+                                                     Stdout::ReaderGoneSigpipeIgnored, EPIPE}),
                          CaseName<FailedWrite>);
+
+#ifndef _WIN32
+// With SIGPIPE at its default the program ends as Unix filters do when their
+// reader has gone: killed by the signal, without a word.
+TEST(ProgramReaderGone, DiesOfSigpipeWithoutAWord)
+{
+    const ChildResult result = RunChild(program, {}, nullptr, Stdout::ReaderGone);
+    EXPECT_EQ(result.signal, SIGPIPE);
+    EXPECT_EQ(result.err, "");
+}
+#endif
+
+// A runtime that cannot start the second thread stops the program itself,
+// with its own message and a failure status: no line, and never success. A
+// stack larger than the address space makes sure that it cannot.
+TEST(ProgramWithoutASecondThread, PrintsNoLineAndFails)
+{
+    const std::string stack_size =
+        sizeof(void *) == 8 ? "OMP_STACKSIZE=2147483648G" : "OMP_STACKSIZE=4095M";
+    const std::vector<std::string> env = EnvironmentOf(Environment::Inherited, {stack_size});
+    const ChildResult result = RunChild(program, {}, &env, Stdout::File);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err, "");
+    EXPECT_NE(result.exit_code, 0);
+}
 
 // A race shows up as a wrong line now and then, so one run proves little.
 TEST(ProgramRepeated, PrintsTheSameLineEveryRun)
