@@ -46,10 +46,8 @@ export DEBIAN_FRONTEND=noninteractive
 if printf '%s\n' "${packages[@]}" | grep -q ':i386$'; then
     dpkg --add-architecture i386
 fi
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${packages[@]}"; } >"$log" 2>&1; then
-    cat "$log" >&2
+if ! log=$({ apt-get update -q && apt-get install -y -q --no-install-recommends "${packages[@]}"; } 2>&1); then
+    echo "$log" >&2
     echo "$0: installing ${packages[*]} failed" >&2
     exit 1
 fi

@@ -14,30 +14,8 @@ for triplet in aarch64-linux-gnu arm-linux-gnueabihf riscv64-linux-gnu powerpc64
     need "$triplet-g++" "g++-$triplet"
 done
 
-run_target() {
-    local started=$SECONDS
-    cmake --workflow --preset "$1" >"$scratch/$1.log" 2>&1
-    echo "$((SECONDS - started))" >"$scratch/$1.seconds"
-}
-
-pids=()
+jobs=()
 for target in "${targets[@]}"; do
-    run_target "$target" &
-    pids+=($!)
+    jobs+=("cmake --workflow --preset $target" "Linux on $target")
 done
-failed=0
-for i in "${!targets[@]}"; do
-    target=${targets[$i]}
-    status=0
-    wait "${pids[$i]}" || status=$?
-    step "Linux on $target"
-    if [ "$status" -eq 0 ]; then
-        grep -E '^[0-9]+% tests passed' "$scratch/$target.log"
-        echo "$target: passed in $(cat "$scratch/$target.seconds") s"
-    else
-        cat "$scratch/$target.log"
-        echo "FAILED: $target (exit $status)"
-        failed=1
-    fi
-done
-exit "$failed"
+side_by_side '^[0-9]+% tests passed' "${jobs[@]}"

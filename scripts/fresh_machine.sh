@@ -16,16 +16,16 @@ need git git
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(readme ci)
 
-# fresh_clone NAME: a fresh root with git and a clone of HEAD in /src.
-fresh_clone() {
-    quietly new_root "$1" bookworm --include=git
-    git clone --quiet --no-local "$PWD" "$roots/$1/src"
-    git -C "$roots/$1/src" log -1 --format="$1: a fresh clone at %h %s"
+# fresh_machine NAME: a fresh Debian 12 root with git and a clone of HEAD
+# in /src.
+fresh_machine() {
+    quietly bootstrap_root "$1" bookworm --include=git
+    clone_head "$roots/$1"
 }
 
 readme() {
     step "The README's shell blocks, in order, in a fresh Debian 12 root"
-    fresh_clone readme
+    fresh_machine readme
     local root=$roots/readme
     readme_blocks "$root/blocks"
     local block
@@ -54,7 +54,7 @@ readme() {
 
 ci() {
     step "CI=true bash .ci/run in a fresh Debian 12 root"
-    fresh_clone ci
+    fresh_machine ci
     local started=$SECONDS
     ROOT_ENVIRONMENT=CI=true in_root "$roots/ci" 'bash .ci/run'
     echo "ci: passed in a fresh Debian 12 root in $((SECONDS - started)) s"

@@ -78,7 +78,7 @@ echo "lintian: no error"
 step "The Debian package installed by apt into a fresh root without its dependencies"
 # shellcheck disable=SC1091 # the host's own
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-quietly new_root install "$suite"
+quietly bootstrap_root install "$suite"
 target=$roots/install
 if in_root "$target" 'dpkg-query -W libgomp1' >/dev/null 2>&1; then
     echo "FAILED: the fresh root already has libgomp1, so the install proves nothing" >&2

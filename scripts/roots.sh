@@ -1,7 +1,10 @@
 # Sourced after common.sh by the scripts that need a fresh Debian root: each
 # root is made by debootstrap (--variant=minbase) from this machine's Debian
-# mirror, runs its commands in a mount namespace of its own (so its /proc and
-# /dev/pts go with it) and is removed at the end. Needs root.
+# mirror, in the run's directory. Whatever mounts anything in a root
+# (debootstrap, and each command run there) does so in a mount namespace of
+# its own, so that no mount outlives its last process, however the run ends;
+# the roots go with the run's directory, or at the end of the script. Needs
+# root.
 need debootstrap debootstrap
 need unshare util-linux
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot)" >&2; exit 1; }
@@ -12,33 +15,35 @@ mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
         -e 's|^deb \(\[[^]]*\] \)\{0,1\}\([^ ]*/debian\)/* .*|\2|p' | head -n 1 || true)
 [ -n "$mirror" ] || { echo "$0: no Debian mirror in /etc/apt/sources.list*" >&2; exit 1; }
 
-roots=$(mktemp -d /var/tmp/parity_count_roots.XXXXXX)
+roots=$(mktemp -d "$PARITY_COUNT_RUN_DIR/roots.XXXXXX")
 remove_roots() {
-    # Nothing is mounted here from outside the namespaces, so this stays
-    # within the roots.
+    # Every mount lives in a namespace that has ended with its processes, so
+    # this stays within the roots.
     rm -rf --one-file-system "$roots" "$scratch"
 }
 trap remove_roots EXIT
 
-# new_root NAME SUITE [DEBOOTSTRAP-OPTION...]: a fresh minbase root at
-# $roots/NAME, able to reach the mirror.
-new_root() {
+# bootstrap_root NAME SUITE [DEBOOTSTRAP-OPTION...]: debootstrap's fresh
+# minbase root at $roots/NAME, able to reach the mirror, and nothing in it.
+bootstrap_root() {
     local root=$roots/$1 suite=$2
     shift 2
-    debootstrap --variant=minbase "$@" "$suite" "$root" "$mirror"
+    unshare --mount --propagation private \
+        debootstrap --variant=minbase "$@" "$suite" "$root" "$mirror"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
 
-# copy_tree ROOT: the files that git tracks here, into ROOT/src.
-copy_tree() {
-    mkdir "$1/src"
-    git ls-files -z | tar --null -T - -c | tar -x -C "$1/src"
+# clone_head ROOT: a fresh clone of this repository's HEAD in ROOT/src, as
+# CI gets it: what is committed, not the working tree.
+clone_head() {
+    git clone --quiet --no-local "$PWD" "$1/src"
+    git -C "$1/src" log -1 --format="${1##*/}: a fresh clone at %h %s"
 }
 
 # in_root ROOT CMD...: runs CMD with bash in ROOT's /src (or / when it has
 # none), with /proc, /sys (read-only), a terminal device and /dev/shm of its
-# own, in an environment that holds only PATH, HOME, the job counts and what
-# ROOT_ENVIRONMENT (NAME=VALUE words) adds.
+# own, in an environment that holds only PATH, HOME, the job counts, the
+# run's words and what ROOT_ENVIRONMENT (NAME=VALUE words) adds.
 in_root() {
     local root=$1
     shift
@@ -57,6 +62,7 @@ in_root() {
         # shellcheck disable=SC2086 # ROOT_ENVIRONMENT is meant to split
         exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
-            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" ${ROOT_ENVIRONMENT:-} \
+            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" PARITY_COUNT_RUN="$PARITY_COUNT_RUN" \
+            ${ROOT_ENVIRONMENT:-} \
             bash -euc "if [ -d /src ]; then cd /src; fi; $*"' in_root "$root" "$@"
 }

@@ -17,25 +17,25 @@ run_command=$(cat "$(grep -l parity_count "$scratch"/blocks/* | xargs grep -L wo
 test_command=$(cat "$(grep -l -- '--workflow --preset default' "$scratch"/blocks/* | head -n 1)")
 [ -n "$run_command" ] && [ -n "$test_command" ] || { echo "$0: README commands not found" >&2; exit 1; }
 
-# root NAME SUITE TASKS...: a fresh root with the packages of the install
-# script's TASKS and a copy of this tree in /src.
-make_root() {
+# toolchain_root NAME SUITE TASKS...: a fresh root with a clone of HEAD in
+# /src and the packages of the install script's TASKS.
+toolchain_root() {
     local name=$1 suite=$2
     shift 2
-    new_root "$name" "$suite"
-    copy_tree "$roots/$name"
+    bootstrap_root "$name" "$suite"
+    clone_head "$roots/$name"
     in_root "$roots/$name" .ci/install-packages.sh "$@"
 }
 
 oldest() {
-    make_root debian11 bullseye program
+    toolchain_root debian11 bullseye program
     in_root "$roots/debian11" 'cmake --version | head -n 1; g++ --version | head -n 1'
     in_root "$roots/debian11" "$run_command" | tee "$scratch/debian11.out"
     [ "$(tail -n 1 "$scratch/debian11.out")" = "$expected" ]
 }
 
 newest() {
-    make_root debian13 trixie tests clang
+    toolchain_root debian13 trixie tests clang
     in_root "$roots/debian13" 'cmake --version | head -n 1; g++ --version | head -n 1; clang++ --version | head -n 1'
     echo "--- GCC: the README's test command"
     in_root "$roots/debian13" "$test_command"
@@ -43,27 +43,8 @@ newest() {
     in_root "$roots/debian13" 'cmake --workflow --preset clang'
 }
 
-# Both at once: most of a root's time is spent waiting on the mirror.
-oldest >"$scratch/debian11.log" 2>&1 &
-oldest_pid=$!
-newest >"$scratch/debian13.log" 2>&1 &
-newest_pid=$!
-failed=0
-for run in "debian11 $oldest_pid Debian 11: the README's build-and-run command" \
-           "debian13 $newest_pid Debian 13: the README's test command, and the Clang tests"; do
-    read -r name pid title <<<"$run"
-    status=0
-    wait "$pid" || status=$?
-    step "$title"
-    if [ "$status" -eq 0 ]; then
-        # The whole log is long; on success its summary lines say enough.
-        grep -E '^(installed:|cmake version|g\+\+|.*clang version|--- |ungerade|[0-9]+% tests passed)' \
-            "$scratch/$name.log"
-        echo "passed"
-    else
-        cat "$scratch/$name.log"
-        echo "FAILED ($name, exit $status)"
-        failed=1
-    fi
-done
-exit "$failed"
+# Both at once: most of a root's time is spent waiting on the mirror. The
+# whole log is long; on success its summary lines say enough.
+side_by_side '^(installed:|cmake version|g\+\+|.*clang version|--- |ungerade|[0-9]+% tests passed)' \
+    oldest "Debian 11: the README's build-and-run command" \
+    newest "Debian 13: the README's test command, and the Clang tests"
