@@ -1,10 +1,23 @@
-# Where an install puts things. On Windows everything goes side by side, as
-# a console program is handed on there (the zip); elsewhere the usual tree,
-# with the documentation under the Debian package's name.
-if(WIN32)
-  set(CMAKE_INSTALL_BINDIR . CACHE PATH "Programs")
-  set(CMAKE_INSTALL_DOCDIR . CACHE PATH "README and licence")
-else()
-  set(CMAKE_INSTALL_DOCDIR share/doc/parity-count CACHE PATH "README, licence and changelog")
+# Where an install puts things, in variables of this project's own scope,
+# so that a parent project's cache and install places stay its own. A
+# project of its own takes GNUInstallDirs' places, which its user may set;
+# inside a parent, the parent's where it has them, else the usual ones.
+if(parity_count_is_top_level)
+  include(GNUInstallDirs)
 endif()
-include(GNUInstallDirs)
+function(parity_count_install_dir kind default)
+  if(DEFINED CMAKE_INSTALL_${kind})
+    set(default "${CMAKE_INSTALL_${kind}}")
+  endif()
+  set(parity_count_install_${kind} "${default}" PARENT_SCOPE)
+endfunction()
+parity_count_install_dir(BINDIR bin)
+parity_count_install_dir(DATAROOTDIR share)
+parity_count_install_dir(MANDIR share/man)
+# The documentation under the Debian package's name. On Windows everything
+# goes side by side, as a console program is handed on there (the zip).
+set(parity_count_install_DOCDIR ${parity_count_install_DATAROOTDIR}/doc/parity-count)
+if(WIN32)
+  set(parity_count_install_BINDIR .)
+  set(parity_count_install_DOCDIR .)
+endif()

@@ -12,14 +12,18 @@ if(NOT OpenMP_CXX_FOUND)
     "Then configure again in a fresh build directory.")
 endif()
 
-# FindOpenMP names MinGW's libgomp by its import library's full path, so even
-# -static would import libgomp-1.dll; link the static archive beside it.
+# What every target of ours that uses OpenMP links: OpenMP::OpenMP_CXX,
+# which a parent project's targets share and which stays as FindOpenMP made
+# it. FindOpenMP names MinGW's libgomp by its import library's full path, so
+# even -static would import libgomp-1.dll: the static archive beside it
+# comes first on our link lines, and the import library is left with nothing
+# to resolve.
+add_library(parity_count_openmp INTERFACE)
 if(MINGW AND OpenMP_gomp_LIBRARY MATCHES "\\.dll\\.a$")
   string(REGEX REPLACE "\\.dll\\.a$" ".a" static_gomp "${OpenMP_gomp_LIBRARY}")
   if(NOT EXISTS "${static_gomp}")
     message(FATAL_ERROR "MinGW's static libgomp (${static_gomp}) is missing")
   endif()
-  get_target_property(omp_libraries OpenMP::OpenMP_CXX INTERFACE_LINK_LIBRARIES)
-  list(TRANSFORM omp_libraries REPLACE "^${OpenMP_gomp_LIBRARY}$" "${static_gomp}")
-  set_target_properties(OpenMP::OpenMP_CXX PROPERTIES INTERFACE_LINK_LIBRARIES "${omp_libraries}")
+  target_link_libraries(parity_count_openmp INTERFACE "${static_gomp}")
 endif()
+target_link_libraries(parity_count_openmp INTERFACE OpenMP::OpenMP_CXX)

@@ -5,13 +5,13 @@
 set(PARITY_COUNT_MAINTAINER "The parity_count authors <parity-count@example.org>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${parity_count_install_DOCDIR})
 if(WIN32)
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR})
 else()
   # Debian's places: the licence as copyright; the changelog and the manual
   # page compressed.
-  install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+  install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR} RENAME copyright)
   # The version comes from the project; gzip runs at build time, so an edit
   # of either source shows in the next build. -n keeps names and times out.
   find_program(PARITY_COUNT_GZIP gzip)
@@ -28,8 +28,8 @@ else()
       list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
     endforeach()
     add_custom_target(parity_count_documentation ALL DEPENDS ${compressed})
-    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${parity_count_install_DOCDIR})
+    install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
   endif()
 endif()
 
