@@ -23,6 +23,7 @@ declare -A wanted=(
         valgrind binutils coreutils diffutils findutils gzip tar util-linux mount git
         g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386
         dpkg-dev file lintian groff-base unzip debootstrap gnuplot-nox librsvg2-bin fonts-dejavu-core
+        reprotest diffoscope-minimal faketime sudo locales-all
         qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu
         g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
         libgomp1-arm64-cross libgomp1-armhf-cross libgomp1-riscv64-cross libgomp1-ppc64el-cross

@@ -2,6 +2,9 @@
 # makes of it: a Debian package (parity-count_<version>_<arch>.deb) and, from
 # the cross build, parity_count-<version>-win32.zip. The presets release and
 # release-win32 drive them.
+find_package(Git QUIET)
+include(cmake/SourceDate.cmake)
+
 set(PARITY_COUNT_MAINTAINER "The parity_count authors <parity-count@example.org>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
@@ -12,33 +15,47 @@ else()
   # Debian's places: the licence as copyright; the changelog and the manual
   # page compressed.
   install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR} RENAME copyright)
-  # The version comes from the project; gzip runs at build time, so an edit
-  # of either source shows in the next build. -n keeps names and times out.
+  # The version comes from the project and the date from the source
+  # (cmake/SourceDate.cmake); gzip runs at build time, so an edit of either
+  # source shows in the next build. -n keeps names and times out.
   find_program(PARITY_COUNT_GZIP gzip)
-  if(PARITY_COUNT_GZIP)
-    set(compressed)
-    foreach(name IN ITEMS changelog parity_count.1)
-      configure_file(packaging/${name}.in ${name} @ONLY)
-      add_custom_command(OUTPUT ${name}.gz
-        COMMAND ${PARITY_COUNT_GZIP} -9nkf ${name}
-        DEPENDS ${PROJECT_BINARY_DIR}/${name}
-        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
-        COMMENT "Compressing ${name}"
-        VERBATIM)
-      list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
-    endforeach()
-    add_custom_target(parity_count_documentation ALL DEPENDS ${compressed})
-    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${parity_count_install_DOCDIR})
-    install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
+  if(NOT PARITY_COUNT_GZIP)
+    message(FATAL_ERROR "gzip, which compresses the manual page and the changelog for the "
+      "install, was not found: install it (Debian: apt-get install gzip)")
   endif()
+  parity_count_source_date(epoch "${GIT_EXECUTABLE}" ${PROJECT_SOURCE_DIR})
+  if(NOT epoch)
+    message(STATUS "Neither a git checkout nor SOURCE_DATE_EPOCH: the manual page, the "
+      "changelog and any package carry the time they were made")
+  endif()
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch}) # what string(TIMESTAMP) reads
+  string(TIMESTAMP PARITY_COUNT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  string(TIMESTAMP PARITY_COUNT_MANUAL_DATE "%Y-%m-%d" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+  set(compressed)
+  foreach(name IN ITEMS changelog parity_count.1)
+    configure_file(packaging/${name}.in ${name} @ONLY)
+    add_custom_command(OUTPUT ${name}.gz
+      COMMAND ${PARITY_COUNT_GZIP} -9nkf ${name}
+      DEPENDS ${PROJECT_BINARY_DIR}/${name}
+      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      COMMENT "Compressing ${name}"
+      VERBATIM)
+    list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+  endforeach()
+  add_custom_target(parity_count_documentation ALL DEPENDS ${compressed})
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${parity_count_install_DOCDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
 endif()
 
-# The same commit packs to the same bytes: cpack stamps every file and
-# archive with SOURCE_DATE_EPOCH, taken from the last commit unless the
-# caller sets it.
-find_package(Git QUIET)
+# The same commit packs to the same bytes, whoever packs it, wherever and
+# whenever: cpack reads the source's time and the time zone from
+# CPackProjectConfig.cmake, and cmake/ReproducibleArchives.cmake takes the
+# packer out of the archives.
 configure_file(cmake/CPackProjectConfig.cmake.in CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
 
 set(CPACK_PACKAGE_VENDOR "The parity_count authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

@@ -3,8 +3,8 @@
 # the Debian package installed by apt into a fresh Debian root that lacks its
 # dependencies, holding exactly its files, with a manual page that shows the
 # line the program prints; the Windows zip holding the exe, README and
-# licence, its exe run under Wine; and both packages the same bytes when two
-# fresh clones of this commit build them. Needs root (debootstrap, chroot).
+# licence, its exe run under Wine; and both packages the same bytes however
+# their build varies (reprotest). Needs root (debootstrap, chroot).
 source "$(dirname "$0")/common.sh"
 
 need dpkg-deb dpkg
@@ -15,6 +15,10 @@ need groff groff-base
 need unzip unzip
 need i686-w64-mingw32-g++-posix g++-mingw-w64-i686-posix
 need wine "wine and wine32:i386"
+need reprotest reprotest
+need diffoscope diffoscope-minimal
+need faketime faketime
+need sudo sudo
 source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -69,37 +73,19 @@ dpkg-deb --contents "$deb"
 
 step "lintian $deb"
 status=0
-lintian --fail-on error "$deb" >"$scratch/lintian" 2>&1 || status=$?
+lintian --fail-on warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
 # It says so when it runs as root; that is not about the package.
 grep -v 'running with root privileges' "$scratch/lintian" || true
-[ "$status" -eq 0 ] || { echo "FAILED: lintian found an error" >&2; exit 1; }
-echo "lintian: no error"
+[ "$status" -eq 0 ] || { echo "FAILED: lintian warned" >&2; exit 1; }
+echo "lintian: no warning"
 
-step "The Debian package installed by apt into a fresh root without its dependencies"
-# shellcheck disable=SC1091 # the host's own
-suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-quietly bootstrap_root install "$suite"
-target=$roots/install
-if in_root "$target" 'dpkg-query -W libgomp1' >/dev/null 2>&1; then
-    echo "FAILED: the fresh root already has libgomp1, so the install proves nothing" >&2
-    exit 1
-fi
-cp "$deb" "$target/tmp/"
-quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends /tmp/$deb_name"
-# What apt pulled in; the run below fails if it missed a library.
-in_root "$target" 'dpkg-query -W parity-count libgomp1' || true
-check_run '\n' in_root "$target" parity_count
-same_list "dpkg -L parity-count: the files installed" "$deb_files" \
-    "$(in_root "$target" 'dpkg -L parity-count' | while read -r path; do
-        [ -d "$target$path" ] || echo "$path"
-    done)"
-
-step "The manual page, rendered, shows the line the program prints"
-zcat "$target/usr/share/man/man1/parity_count.1.gz" | groff -man -Tascii -P-cbou \
+step "The manual page, rendered, shows the line that the packaged program prints"
+mkdir "$scratch/deb"
+dpkg-deb -x "$deb" "$scratch/deb"
+zcat "$scratch/deb/usr/share/man/man1/parity_count.1.gz" | groff -man -Tascii -P-cbou \
     >"$scratch/manual" 2>&1
 example=$(sed -n 's/^ *\(ungerade:.*\)$/\1/p' "$scratch/manual")
-printed=$(in_root "$target" parity_count)
+printed=$("$scratch/deb/usr/bin/parity_count")
 if [ "$example" != "$printed" ]; then
     echo "FAILED: the manual page shows '$example', the program prints '$printed'" >&2
     exit 1
@@ -120,15 +106,68 @@ check_run '\r\n' wine "$scratch/zip/parity_count-${version}-win32/parity_count.e
 wineserver --kill 2>/dev/null || true
 wineserver --wait
 
-step "Two fresh clones of this commit, in unlike directories, build the same bytes"
-for clone in "$scratch/one/parity_count" "$scratch/another/directory/parity_count"; do
-    git clone --quiet --no-local "$PWD" "$clone"
-    (cd "$clone" && quietly cmake --workflow --preset release &&
-        quietly cmake --workflow --preset release-win32)
+step "reprotest: the same .deb and zip however the build varies"
+# A fresh clone of this commit is built twice, the second time with every
+# variation of Debian's reproducible-builds tooling that works in a root
+# without FUSE or a virtual machine, each named here:
+#   environment (a variable added), build_path, kernel (another uname),
+#   aslr, num_cpus, time (faketime, a year and more ahead), user_group (the
+#   second build as nobody), domain_host (its own host and domain names),
+#   home, locales (LC_ALL and LANGUAGE), exec_path (PATH), timezone, umask.
+# Left out: fileordering, which needs disorderfs, a FUSE file system.
+# Differences are shown by diffoscope.
+# reprotest 0.7.23 passes "-h localhost" to sudo, which sudo 1.9.13 refuses
+# ("a remote host may only be specified when listing privileges"); a sudo
+# that drops it stands first in reprotest's PATH.
+mkdir "$scratch/sudo"
+cat >"$scratch/sudo/sudo" <<'SUDO'
+#!/bin/sh
+for arg do
+    shift
+    if [ "${skip:-}" = 1 ]; then skip=0; continue; fi
+    if [ "$arg" = -h ]; then skip=1; continue; fi
+    set -- "$@" "$arg"
 done
-for package in "release/packages/$deb_name" "release-win32/packages/$zip_name"; do
-    cmp "$scratch/one/parity_count/build/$package" \
-        "$scratch/another/directory/parity_count/build/$package"
-    sha256sum "$scratch/one/parity_count/build/$package" | sed "s|$scratch/one/parity_count/||"
-done
-echo "reproducible: both builds gave the same .deb and zip"
+exec /usr/bin/sudo "$@"
+SUDO
+chmod +x "$scratch/sudo/sudo"
+git clone --quiet --no-local "$PWD" "$scratch/source"
+# The second build's user, nobody, must reach its build directory.
+chmod o+x "$PARITY_COUNT_RUN_DIR" "$scratch"
+mkdir "$scratch/reprotest-tmp"
+status=0
+(cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp reprotest --verbosity 1 \
+    --variations=+environment,+build_path,+kernel,+aslr,+num_cpus,+time,+user_group,+domain_host,+home,+locales,+exec_path,+timezone,+umask,-fileordering \
+    --vary=user_group.available+=nobody:nogroup --vary=domain_host.use_sudo=1 \
+    --store-dir "$scratch/reprotest" \
+    -c 'cmake --workflow --preset release && cmake --workflow --preset release-win32' \
+    source "build/release/packages/$deb_name build/release-win32/packages/$zip_name") \
+    >"$scratch/reprotest.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    # With diffoscope's account of the difference, if the builds got that far.
+    cat "$scratch/reprotest.log" >&2
+    echo "FAILED: reprotest (exit $status)" >&2
+    exit 1
+fi
+grep -E '^INFO:reprotest:build "experiment-1"|^INFO:reprotest.build:|  \./build/' "$scratch/reprotest.log"
+echo "reproducible: the varied build gave the same .deb and zip"
+
+step "The Debian package installed by apt into a fresh root without its dependencies"
+# shellcheck disable=SC1091 # the host's own
+suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
+quietly bootstrap_root install "$suite"
+target=$roots/install
+if in_root "$target" 'dpkg-query -W libgomp1' >/dev/null 2>&1; then
+    echo "FAILED: the fresh root already has libgomp1, so the install proves nothing" >&2
+    exit 1
+fi
+cp "$deb" "$target/tmp/"
+quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends /tmp/$deb_name"
+# What apt pulled in; the run below fails if it missed a library.
+in_root "$target" 'dpkg-query -W parity-count libgomp1' || true
+check_run '\n' in_root "$target" parity_count
+same_list "dpkg -L parity-count: the files installed" "$deb_files" \
+    "$(in_root "$target" 'dpkg -L parity-count' | while read -r path; do
+        [ -d "$target$path" ] || echo "$path"
+    done)"
