@@ -7,8 +7,8 @@ int main()
 {
     int ungerade = 0;
     int gerade = 0;
-    count_every_other(0, 12, gerade);
-    count_every_other(1, 12, ungerade);
+    count_every_other<0>(12, gerade);
+    count_every_other<1>(12, ungerade);
     PrintResult(ungerade, gerade);
     return 0;
 }

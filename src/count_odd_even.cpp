@@ -10,7 +10,7 @@ void count_odd_even(int limit)
 {
     // Each counter on a cache-line pair of its own: the two sections never
     // write the same line, nor lines that the adjacent-line prefetcher moves
-    // together (64-byte spacing cost the team of two about 5%).
+    // together.
     constexpr int line_pair = 128;
     // No value here: each section's reset is the one thing that gives its
     // counter a value, so the line rests on both sections having run.
@@ -21,9 +21,9 @@ void count_odd_even(int limit)
 #pragma omp parallel sections default(none) shared(ungerade, gerade) firstprivate(limit)
     {
 #pragma omp section
-        count_every_other(0, limit, gerade);
+        count_every_other<0>(limit, gerade);
 #pragma omp section
-        count_every_other(1, limit, ungerade);
+        count_every_other<1>(limit, ungerade);
     }
     // The join at the end of the region orders both sections' writes
     // before these reads.
