@@ -1,62 +1,34 @@
 #include "construct_observer.h"
 
-#include <atomic>
+#include "runtime_events.h"
 
-namespace {
-
-// Written from every thread of a team, read on the calling thread after fn.
-struct Recording {
-    std::atomic<bool> on{false};
-    std::atomic<int> started{0};
-    std::atomic<int> requested_threads{0};
-    std::atomic<int> team_threads{0};
-    std::atomic<int> sections{0};
-};
-
-Recording &TheRecording()
+bool RegionsAreObservable()
 {
-    static Recording recording;
-    return recording;
+    return WatchedRuntime() != nullptr;
 }
-
-} // namespace
 
 Regions ObserveRegions(const std::function<void()> &fn)
 {
-    Recording &r = TheRecording();
-    r.started = 0;
-    r.requested_threads = 0;
-    r.team_threads = 0;
-    r.sections = 0;
-    r.on = true;
-    fn();
-    r.on = false;
-    return Regions{r.started, r.requested_threads, r.team_threads, r.sections};
-}
-
-namespace region_events {
-
-bool Started(int requested_threads)
-{
-    Recording &r = TheRecording();
-    if (r.on) {
-        ++r.started;
-        r.requested_threads = requested_threads;
+    Regions regions;
+    for (const RuntimeEvent &event : WatchRuntime(fn)) {
+        switch (event.kind) {
+        case EventKind::Fork:
+            ++regions.started;
+            regions.requested_threads = event.first;
+            break;
+        case EventKind::Enter:
+            ++regions.team_threads;
+            break;
+        case EventKind::Arguments:
+            regions.first_argument = event.words[0];
+            regions.second_argument = event.words[1];
+            break;
+        case EventKind::Sections:
+            regions.sections = event.first;
+            break;
+        default:
+            break;
+        }
     }
-    return r.on;
+    return regions;
 }
-
-void ThreadBegan()
-{
-    ++TheRecording().team_threads;
-}
-
-void SectionsBegan(int count)
-{
-    Recording &r = TheRecording();
-    if (r.on) {
-        r.sections = count;
-    }
-}
-
-} // namespace region_events

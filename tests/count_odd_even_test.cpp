@@ -7,6 +7,7 @@
 #include <omp.h>
 
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -147,6 +148,23 @@ std::string TeamParamName(const testing::TestParamInfo<Team> &info)
 
 INSTANTIATE_TEST_SUITE_P(Teams, CountOddEvenConstruct, testing::Values(Team::OfTwo, Team::OfOne),
                          TeamParamName);
+
+// Each counter in a 128-byte block of its own, as the runtime hands their
+// addresses to the region: the two sections never write one cache line, nor
+// the pair of lines that the adjacent-line prefetcher moves together.
+TEST(CountOddEvenConstruct, KeepsEachCounterInABlockOfItsOwn)
+{
+    if (!RegionsAreObservable()) {
+        GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
+    }
+    const Outcome run = RunOn(Team::OfTwo, 12);
+    ASSERT_NE(run.regions.first_argument, 0U);
+    ASSERT_NE(run.regions.second_argument, 0U);
+    const std::uintptr_t block = 128;
+    EXPECT_NE(run.regions.first_argument / block, run.regions.second_argument / block);
+    EXPECT_EQ(run.regions.first_argument % block, 0U);
+    EXPECT_EQ(run.regions.second_argument % block, 0U);
+}
 
 TEST(CountOddEven, LeavesATeamOfTwoRequested)
 {
