@@ -1,162 +1,366 @@
-// One run of the construct as GCC's runtime carries it out: the fork, each
-// thread's share of the region, which section each thread received and when
-// it started and ended, and the join. Linked with --wrap for libgomp's
-// entries, so the times come from the runtime's own calls, not from prints
-// inside the sections; count_odd_even is the program's own, unchanged.
+// One run of the construct as the OpenMP runtime carries it out, in a fresh
+// process as the program runs it, told by the runtime's own events
+// (openmp_runtime/runtime_events.h): count_odd_even is the program's own,
+// unchanged, and nothing inside the sections is timed by the sections.
 //
-//   timeline BOUND RESULT.csv
-//
-// Calls count_odd_even(BOUND) once, in a fresh process as the program does,
-// and writes one row per span, in microseconds from the fork:
-//   span,thread,section,begin,end
-// the region (fork to join, on the thread that forked), each thread's body
-// and each section that a thread ran (0 the even count, 1 the odd one).
+//   timeline BOUND EVENTS.csv [SPANS.csv]
+//       calls count_odd_even(BOUND) once and writes each event, in µs from
+//       the fork, with the processor that the thread ran on:
+//       event,thread,first,last,us,cpu
+//       and, for the picture (bench/timeline.gp), what each thread did from
+//       when to when: kind,lane,begin,end,text (see Spans)
+//   timeline handouts RUNS SUMMARY.csv
+//       runs the above RUNS times at the bound 12, each in a process of its
+//       own, and writes which thread took which section how often, and the
+//       fork-to-join time's median, tenth and ninetieth percentiles (µs)
 #include "count_odd_even.h"
+#include "launch.h"
+#include "runtime_events.h"
+#include "statistics.h"
 
-#include <omp.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
-
-// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): the linker's names
-extern "C" {
-void __real_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_threads,
-                                   unsigned count, unsigned flags);
-unsigned __real_GOMP_sections_next();
-}
+#include <cstring>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Event {
-    int thread = 0;
-    const char *name = "";
-    int section = -1;
-    Clock::time_point at;
-};
-
-// Written by each thread into slots of its own, read after the join.
-struct Record {
-    std::array<Event, 64> events;
-    std::atomic<int> count{0};
-    // The section that each thread is running, 1-based as libgomp counts;
-    // 0 for none.
-    std::array<unsigned, 64> running{};
-};
-
-Record &Events()
+const char *Name(EventKind kind)
 {
-    static Record record;
-    return record;
+    switch (kind) {
+    case EventKind::Fork:
+        return "fork";
+    case EventKind::Arguments:
+        return "arguments";
+    case EventKind::Enter:
+        return "enter";
+    case EventKind::Sections:
+        return "sections";
+    case EventKind::Share:
+        return "share";
+    case EventKind::ShareDone:
+        return "share_done";
+    case EventKind::Leave:
+        return "leave";
+    case EventKind::WaitBegin:
+        return "wait_begin";
+    case EventKind::WaitEnd:
+        return "wait_end";
+    case EventKind::Join:
+        return "join";
+    }
+    return "?";
 }
 
-void Note(const char *name, int section)
+// What each thread did from when to when, in µs from the fork:
+//   starting      from the fork until the thread starts the region's body
+//   section0/1    a share of one section, from its hand-out to the thread's
+//                 next request
+//   sections      a share of both sections at once (nothing in between)
+//   wait          at the join's barrier, as the runtime reports it
+//   wait_derived  at the join's barrier where the runtime reports no end
+//                 (libgomp never does; libomp's may come after the region is
+//                 over for the thread that forked it): a thread waits until
+//                 the last one arrives, and the thread that forked until the
+//                 join
+//   fork, join    the region's ends, on the forking thread
+//   lane          the thread and the processors that it ran on
+//   zoom          where spans too short to see at the scale of the whole
+//                 run lie together: a window for the picture to enlarge
+struct Span {
+    double begin;
+    double end;
+};
+
+// Windows around the spans narrower than 1% of the run, those closer than
+// 2% of it to each other in one; at most two, the widest spans' first.
+std::vector<Span> Zooms(std::vector<Span> spans, double run)
 {
-    Record &r = Events();
-    const int slot = r.count.fetch_add(1);
-    if (slot < static_cast<int>(r.events.size())) {
-        r.events[static_cast<std::size_t>(slot)] =
-            Event{omp_get_thread_num(), name, section, Clock::now()};
+    std::sort(spans.begin(), spans.end(),
+              [](const Span &a, const Span &b) { return a.begin < b.begin; });
+    std::vector<Span> zooms;
+    for (const Span &s : spans) {
+        if (s.end - s.begin >= 0.01 * run) {
+            continue;
+        }
+        if (!zooms.empty() && s.begin - zooms.back().end < 0.02 * run) {
+            zooms.back().end = std::max(zooms.back().end, s.end);
+        } else {
+            zooms.push_back(s);
+        }
+    }
+    for (Span &z : zooms) {
+        const double pad = std::max(0.15 * (z.end - z.begin), 0.05);
+        z.begin -= pad;
+        z.end += pad;
+    }
+    if (zooms.size() > 2) {
+        zooms.resize(2);
+    }
+    return zooms;
+}
+
+void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork)
+{
+    const auto us = [fork](long long ns) { return MicrosecondsBetween(fork, ns); };
+    std::fprintf(csv, "kind,lane,begin,end,text\n");
+    std::map<int, long long> share_began;
+    std::map<int, RuntimeEvent> share;
+    std::map<int, long long> left;
+    std::map<int, std::string> cpus;
+    long long join = fork;
+    long long last_leave = fork;
+    std::vector<Span> drawn;
+    const auto span = [&](const char *kind, int lane, long long from, long long to,
+                          const std::string &text) {
+        std::fprintf(csv, "%s,%d,%.3f,%.3f,%s\n", kind, lane, us(from), us(to), text.c_str());
+        drawn.push_back(Span{us(from), us(to)});
+    };
+    for (const RuntimeEvent &e : events) {
+        const std::string cpu = std::to_string(e.cpu);
+        std::string &seen = cpus[e.thread];
+        if (e.cpu >= 0 && (seen.empty() || seen.substr(seen.rfind(' ') + 1) != cpu)) {
+            seen += (seen.empty() ? "CPU " : " then ") + cpu;
+        }
+        switch (e.kind) {
+        case EventKind::Enter:
+            span("starting", e.thread, fork, e.ns, "");
+            break;
+        case EventKind::Share:
+            share[e.thread] = e;
+            break;
+        case EventKind::ShareDone: {
+            const RuntimeEvent &s = share[e.thread];
+            if (s.first == s.last) {
+                span(s.first == 0 ? "section0" : "section1", e.thread, s.ns, e.ns,
+                     "section " + std::to_string(s.first));
+            } else {
+                span("sections", e.thread, s.ns, e.ns, "sections 0 and 1");
+            }
+            break;
+        }
+        case EventKind::Leave:
+            left[e.thread] = e.ns;
+            last_leave = std::max(last_leave, e.ns);
+            break;
+        case EventKind::WaitEnd:
+            span("wait", e.thread, left[e.thread], e.ns, "");
+            left.erase(e.thread);
+            break;
+        case EventKind::Join:
+            join = e.ns;
+            break;
+        default:
+            break;
+        }
+    }
+    // Where the runtime reports no end (libgomp never does; libomp's may come
+    // after the region is over for the thread that forked it).
+    for (const auto &[thread, ns] : left) {
+        span("wait_derived", thread, ns, thread == 0 ? join : last_leave, "");
+    }
+    std::fprintf(csv, "fork,0,0,0,\njoin,0,%.3f,%.3f,\n", us(join), us(join));
+    drawn.push_back(Span{us(join), us(join)}); // the join is a mark too
+    const std::vector<Span> zooms = Zooms(drawn, us(join));
+    for (std::size_t z = 0; z < zooms.size(); ++z) {
+        std::fprintf(csv, "zoom,%zu,%.3f,%.3f,\n", z, zooms[z].begin, zooms[z].end);
+    }
+    for (const auto &[thread, seen] : cpus) {
+        std::fprintf(csv, "lane,%d,0,0,%s on %s\n", thread,
+                     thread == 0 ? "main thread" : "second thread", seen.c_str());
     }
 }
 
-struct Body {
-    void (*fn)(void *);
-    void *data;
+int OneRun(int bound, const char *path, const char *spans_path)
+{
+    if (WatchedRuntime() == nullptr) {
+        std::fprintf(stderr, "timeline: this build does not watch its OpenMP runtime\n");
+        return EXIT_FAILURE;
+    }
+    const std::vector<RuntimeEvent> events = WatchRuntime([bound] { count_odd_even(bound); });
+    std::fflush(stdout);
+    const auto fork_event = std::find_if(events.begin(), events.end(), [](const RuntimeEvent &e) {
+        return e.kind == EventKind::Fork;
+    });
+    if (fork_event == events.end()) {
+        std::fprintf(stderr, "timeline: the region was not seen as expected\n");
+        return EXIT_FAILURE;
+    }
+    std::FILE *csv = std::fopen(path, "w");
+    if (csv == nullptr) {
+        std::perror(path);
+        return EXIT_FAILURE;
+    }
+    std::fprintf(csv, "event,thread,first,last,us,cpu\n");
+    for (const RuntimeEvent &e : events) {
+        std::fprintf(csv, "%s,%d,%d,%d,%.3f,%d\n", Name(e.kind), e.thread, e.first, e.last,
+                     MicrosecondsBetween(fork_event->ns, e.ns), e.cpu);
+    }
+    if (std::fclose(csv) != 0) {
+        return EXIT_FAILURE;
+    }
+    if (spans_path == nullptr) {
+        return EXIT_SUCCESS;
+    }
+    std::FILE *spans = std::fopen(spans_path, "w");
+    if (spans == nullptr) {
+        std::perror(spans_path);
+        return EXIT_FAILURE;
+    }
+    WriteSpans(spans, events, fork_event->ns);
+    return std::fclose(spans) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// One run's events, as another process wrote them.
+struct Run {
+    std::vector<std::string> shares; // "thread:first-last", in order
+    double fork_to_join_us = -1;
 };
 
-void TimedBody(void *body)
+Run ReadRun(int fd)
 {
-    const Body &b = *static_cast<const Body *>(body);
-    Note("body_begin", -1);
-    b.fn(b.data);
-    Note("body_end", -1);
+    std::string text;
+    std::array<char, 4096> chunk{};
+    for (;;) {
+        const ssize_t n = read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        text.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    Run run;
+    std::size_t at = text.find('\n') + 1; // after the header
+    while (at > 0 && at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? 0 : end + 1;
+        std::array<char, 16> event{};
+        int thread = 0;
+        int first = 0;
+        int last = 0;
+        double us = 0;
+        // NOLINTNEXTLINE(cert-err34-c): a line that does not parse is skipped
+        if (std::sscanf(line.c_str(), "%15[a-z_],%d,%d,%d,%lf", event.data(), &thread, &first,
+                        &last, &us) != 5) { // the processor after them is not needed here
+            continue;
+        }
+        if (std::strcmp(event.data(), "share") == 0) {
+            run.shares.push_back(std::to_string(thread) + ":" + std::to_string(first) +
+                                 (first == last ? "" : "-" + std::to_string(last)));
+        } else if (std::strcmp(event.data(), "join") == 0) {
+            run.fork_to_join_us = us;
+        }
+    }
+    return run;
+}
+
+// Which thread took which section, in words: "main thread took both",
+// "section 0 on the main thread; section 1 on the second thread", ...
+std::string HandOut(const Run &run)
+{
+    std::array<std::string, 2> by_section;
+    for (const std::string &share : run.shares) {
+        const std::string who = share[0] == '0' ? "main thread" : "second thread";
+        for (std::size_t s = 0; s < 2; ++s) {
+            const std::string digit = std::to_string(s);
+            if (share.find(":" + digit) != std::string::npos ||
+                share.find("-" + digit) != std::string::npos) {
+                by_section.at(s) = who;
+            }
+        }
+    }
+    if (by_section[0] == by_section[1]) {
+        return by_section[0] + " took both";
+    }
+    return "section 0 on the " + by_section[0] + "; section 1 on the " + by_section[1];
+}
+
+int HandOuts(const char *self, int runs, const char *path)
+{
+    std::map<std::string, int> counts;
+    std::vector<double> fork_to_join;
+    for (int r = 0; r < runs; ++r) {
+        std::array<int, 2> fds{};
+        if (pipe(fds.data()) != 0) {
+            std::perror("pipe");
+            return EXIT_FAILURE;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        try {
+            pid = Spawn({self, "12", "/dev/fd/3"}, EnvironmentWithoutCallersSettings({}), &actions);
+        } catch (const std::runtime_error &e) {
+            std::fprintf(stderr, "timeline: %s\n", e.what());
+            return EXIT_FAILURE;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        const Run run = ReadRun(fds[0]);
+        close(fds[0]);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.fork_to_join_us < 0) {
+            std::fprintf(stderr, "timeline: run %d failed\n", r);
+            return EXIT_FAILURE;
+        }
+        ++counts[HandOut(run)];
+        fork_to_join.push_back(run.fork_to_join_us);
+    }
+    std::FILE *csv = std::fopen(path, "w");
+    if (csv == nullptr) {
+        std::perror(path);
+        return EXIT_FAILURE;
+    }
+    std::fprintf(csv, "what,value\n");
+    for (const auto &[hand_out, count] : counts) {
+        std::fprintf(csv, "%s,%d\n", hand_out.c_str(), count);
+    }
+    std::fprintf(csv, "runs,%d\n", runs);
+    std::fprintf(csv, "fork_to_join_us_median,%.1f\n", Median(fork_to_join));
+    std::fprintf(csv, "fork_to_join_us_p10,%.1f\n", Percentile(fork_to_join, 0.1));
+    std::fprintf(csv, "fork_to_join_us_p90,%.1f\n", Percentile(fork_to_join, 0.9));
+    return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 } // namespace
 
-extern "C" {
-
-void __wrap_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_threads,
-                                   unsigned count, unsigned flags)
+int Main(int argc, char **argv)
 {
-    Note("fork", -1);
-    Body body{fn, data};
-    __real_GOMP_parallel_sections(TimedBody, &body, num_threads, count, flags);
-    Note("join", -1);
-}
-
-// Each thread asks for its next section here; the call ends the section
-// that it ran before, and what it returns starts the next (0: none left).
-unsigned __wrap_GOMP_sections_next()
-{
-    Record &r = Events();
-    const auto thread = static_cast<std::size_t>(omp_get_thread_num());
-    if (r.running[thread] != 0) {
-        Note("section_end", static_cast<int>(r.running[thread]) - 1);
+    if (argc == 4 && std::strcmp(argv[1], "handouts") == 0 && std::atoi(argv[2]) > 0) {
+        return HandOuts(argv[0], std::atoi(argv[2]), argv[3]);
     }
-    const unsigned section = __real_GOMP_sections_next();
-    r.running[thread] = section;
-    if (section != 0) {
-        Note("section_begin", static_cast<int>(section) - 1);
+    if (argc == 3 || argc == 4) {
+        return OneRun(std::atoi(argv[1]), argv[2], argc == 4 ? argv[3] : nullptr);
     }
-    return section;
+    std::fprintf(stderr, "usage: timeline BOUND EVENTS.csv [SPANS.csv]\n"
+                         "       timeline handouts RUNS SUMMARY.csv\n");
+    return EXIT_FAILURE;
 }
-}
-// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: timeline BOUND RESULT.csv\n");
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "timeline: %s\n", e.what());
         return EXIT_FAILURE;
     }
-    const int bound = std::atoi(argv[1]);
-    std::FILE *csv = std::fopen(argv[2], "w");
-    if (csv == nullptr) {
-        std::perror(argv[2]);
-        return EXIT_FAILURE;
-    }
-    count_odd_even(bound);
-
-    const Record &r = Events();
-    const int n = r.count.load();
-    if (n > static_cast<int>(r.events.size()) || n == 0 ||
-        std::string_view(r.events[0].name) != "fork") {
-        std::fprintf(stderr, "timeline: the region was not seen as expected\n");
-        return EXIT_FAILURE;
-    }
-    const Clock::time_point fork = r.events[0].at;
-    const auto micro = [fork](Clock::time_point t) {
-        return std::chrono::duration<double, std::micro>(t - fork).count();
-    };
-    std::fprintf(csv, "span,thread,section,begin,end\n");
-    // Each span from an event that begins it to the next on the same thread
-    // that ends it.
-    const auto spans = [&](const char *begin, const char *end, const char *span) {
-        for (int i = 0; i < n; ++i) {
-            const Event &b = r.events[static_cast<std::size_t>(i)];
-            if (std::string_view(b.name) != begin) {
-                continue;
-            }
-            for (int j = 0; j < n; ++j) {
-                const Event &e = r.events[static_cast<std::size_t>(j)];
-                if (std::string_view(e.name) == end && e.thread == b.thread &&
-                    e.section == b.section && e.at >= b.at) {
-                    std::fprintf(csv, "%s,%d,%d,%.3f,%.3f\n", span, b.thread, b.section,
-                                 micro(b.at), micro(e.at));
-                    break;
-                }
-            }
-        }
-    };
-    spans("fork", "join", "region");
-    spans("body_begin", "body_end", "body");
-    spans("section_begin", "section_end", "section");
-    return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

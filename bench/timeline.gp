@@ -1,58 +1,120 @@
-# One run of the construct, a lane per thread: each thread's share of the
-# region (grey), the sections it ran (blue: even, orange: odd), the fork and
-# the join. Two panels: the bound 12, where the fork and join are all there
-# is, and a large bound, where the two sections overlap.
-#   gnuplot -e "small='12.csv'; large='large.csv'; large_label='2^26'; out='timeline.svg'" timeline.gp
-set terminal svg size 900,520 dynamic font "DejaVu Sans,13" background "white"
+# One run of the construct as a runtime tells it, a lane per thread, from
+# the spans that `timeline BOUND EVENTS.csv SPANS.csv` writes. Two rows: the
+# bound 12, where starting the team is the whole run, and a large bound,
+# where the sections run side by side. Beside each panel, up to two zooms of
+# the places where marks lie too close to tell apart at the panel's scale
+# (the spans file's zoom rows), each framed and numbered in the panel.
+#   gnuplot -e "small='12.csv'; large='large.csv'; large_label='2^{26}';
+#               runtime='GCC, libgomp'; out='timeline.svg'" timeline.gp
+set terminal svg size 1000,640 dynamic font "DejaVu Sans,12" background "white"
 set output out
 set datafile separator ","
-set multiplot layout 2,1 title "One run of parity\\_count's parallel sections (GCC, libgomp): a lane per thread" font ",15"
+set style fill solid 1.0 border rgb "#333333"
 
-set ytics ("main thread" 0, "worker thread" 1)
-set grid xtics lc "#dddddd"
-set key outside right top
-# Spans too short to see as bars (the sections at the bound 12 take well
-# under a microsecond) still show as their markers: a dot where a thread
-# enters and leaves the region, a triangle where it starts a section.
-set style fill solid 1.0 noborder
-set lmargin at screen 0.13
-set rmargin at screen 0.68
-
-# Rows of one span kind, else NaN so that the row is skipped.
 is(kind) = strcol(1) eq kind
-colour(s) = s == 0 ? 0x1f77b4 : 0xff7f0e
+is_share = "(is('section0') || is('section1') || is('sections'))"
+blue = "#1f77b4"; orange = "#ff7f0e"; purple = "#9467bd"; red = "#d62728"; grey = "#aaaaaa"
+
+# The plot command for one file's spans, x in µs after origin, divided by
+# unit; titles
+# for the legend when key_on, the section labels when labels_on, the lanes'
+# names as y tics when lanes_on.
+box(kind, colour, style, h, file, unit, title) = sprintf("'%s' every ::1 using (is('%s') ? (($3+$4)/2-origin)/%g : NaN):2:(($3-origin)/%g):(($4-origin)/%g):($2-%g):($2+%g) with boxxyerror fc rgb '%s' %s %s", file, kind, unit, unit, unit, h, h, colour, style, title eq "" ? "notitle" : "title \"".title."\"")
+spans(file, unit, key_on, labels_on, lanes_on) = \
+    box("starting", grey, "fs pattern 4", 0.08, file, unit, key_on ? "starting: from the fork until the thread starts the region's body" : "") . ", " . \
+    box("section0", blue, "", 0.22, file, unit, key_on ? "section 0 (the even numbers), from its hand-out to the thread's next request" : "") . ", " . \
+    box("section1", orange, "", 0.22, file, unit, key_on ? "section 1 (the odd numbers), likewise" : "") . ", " . \
+    box("sections", purple, "", 0.22, file, unit, key_on ? "sections 0 and 1 handed out at once (the runtime reports nothing between them)" : "") . ", " . \
+    box("wait", red, "", 0.12, file, unit, key_on ? "waiting at the join's barrier, as the runtime reports it" : "") . ", " . \
+    box("wait_derived", red, "fs pattern 2", 0.12, file, unit, key_on ? "waiting at the join's barrier, no end reported: until the last thread arrives (the main thread: until the join; a stroke: no wait)" : "") . \
+    (labels_on ? sprintf(", '%s' every ::1 using (%s ? ($3-origin)/%g : NaN):($2+0.36):5 with labels left offset 0.2,0 font ',10' notitle", file, is_share, unit) : "") . \
+    (lanes_on ? sprintf(", '%s' every ::1 using (NaN):2:ytic(5) notitle", file) : "")
+
+# About four tics over a range.
+step(range) = (tic = 10.0**floor(log10(range)), range / tic >= 5 ? 2 * tic : range / tic >= 2 ? tic : tic / 2)
+
+# What each row's file says: the join, and its zooms.
+array join_at[2]; array zooms[2]; array z_from[4]; array z_to[4]
+do for [p = 1:2] {
+    file = p == 1 ? small : large
+    stats file every ::1 using (is('join') ? $3 : NaN) nooutput
+    join_at[p] = STATS_max
+    stats file every ::1 using (is('zoom') ? 1 : 0) nooutput
+    zooms[p] = int(STATS_sum)
+    do for [z = 0:zooms[p] - 1] {
+        stats file every ::1 using (is('zoom') && $2 == z ? $3 : NaN):(is('zoom') && $2 == z ? $4 : NaN) nooutput
+        z_from[2 * p - 1 + z] = STATS_min_x
+        z_to[2 * p - 1 + z] = STATS_max_y
+    }
+}
+
+set multiplot title sprintf("One run of parity\\_count's parallel sections (%s): a lane per thread", runtime) font ",15"
+set yrange [-0.55:1.7]
+set grid xtics lc "#e6e6e6"
+set key at screen 0.03, 0.215 left top Left reverse font ",10" samplen 2 spacing 1.1 maxrows 6
 
 do for [p = 1:2] {
     file = p == 1 ? small : large
-    label = p == 1 ? "bound 12" : "bound ".large_label
-    set autoscale
-    stats file using 5 every ::1 nooutput
-    join = STATS_max
-    set yrange [-0.7:1.7]
+    join = join_at[p]
+    n_zooms = zooms[p]
     unit = join > 5000 ? 1000.0 : 1.0
-    set xlabel (unit > 1 ? "time since the fork (ms)" : "time since the fork (µs)")
-    set title label
-    if (p == 2) { unset key }
-    set xrange [-0.03 * join / unit : 1.08 * join / unit]
+    top = p == 1 ? 0.89 : 0.52
+    main_right = n_zooms == 0 ? 0.97 : 0.60
+
+    # The panel.
+    set lmargin at screen 0.20
+    set rmargin at screen main_right
+    set tmargin at screen top
+    set bmargin at screen top - 0.23
+    set title (p == 1 ? "the bound 12" : sprintf("the bound %s", large_label)) font ",12"
+    set xlabel (unit > 1 ? "ms since the fork" : "µs since the fork") font ",11" offset 0,0.6
+    set xrange [-0.02 * join / unit : 1.04 * join / unit]
+    set xtics autofreq font ",11"
+    set ytics scale 0 font ",11"
     unset arrow
     unset label
-    set arrow 1 from 0, graph 0 to 0, graph 1 nohead lw 2 lc "black" dt 2
-    set label 1 "fork" at 0, graph 1.07 center
-    set arrow 2 from join / unit, graph 0 to join / unit, graph 1 nohead lw 2 lc "black" dt 2
-    set label 2 "join" at join / unit, graph 1.07 center
-    plot file every ::1 using (is("body") ? ($4 + $5) / 2 / unit : NaN):2:($4 / unit):($5 / unit):($2 - 0.28):($2 + 0.28) \
-            with boxxyerror fc "#cccccc" title "thread in the region", \
-         file every ::1 using (is("section") && $3 == 0 ? ($4 + $5) / 2 / unit : NaN):2:($4 / unit):($5 / unit):($2 - 0.16):($2 + 0.16) \
-            with boxxyerror fc rgb colour(0) title "section 0: even numbers", \
-         file every ::1 using (is("section") && $3 == 1 ? ($4 + $5) / 2 / unit : NaN):2:($4 / unit):($5 / unit):($2 - 0.16):($2 + 0.16) \
-            with boxxyerror fc rgb colour(1) title "section 1: odd numbers", \
-         file every ::1 using (is("body") ? $4 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
-         file every ::1 using (is("body") ? $5 / unit : NaN):2 with points pt 7 ps 0.7 lc "#888888" notitle, \
-         file every ::1 using (is("section") && $3 == 0 ? $4 / unit : NaN):($2 + 0.45):("section 0") \
-            with labels left offset 0.5,0 font ",11" notitle, \
-         file every ::1 using (is("section") && $3 == 1 ? $4 / unit : NaN):($2 - 0.45):("section 1") \
-            with labels left offset 0.5,0 font ",11" notitle, \
-         file every ::1 using (is("section") ? $4 / unit : NaN):2:(colour($3)) \
-            with points pt 9 ps 1.4 lc rgb variable notitle
+    unset object
+    set arrow 1 from 0, graph 0 to 0, graph 1 nohead lw 1.5 lc "black" dt 2
+    set label 1 "fork" at 0, graph 1.05 center font ",10"
+    set arrow 2 from join / unit, graph 0 to join / unit, graph 1 nohead lw 1.5 lc "black" dt 2
+    set label 2 "join" at join / unit, graph 1.05 center font ",10"
+    # Each zoom's place, framed and numbered (a frame at least 1% wide).
+    do for [z = 0:n_zooms - 1] {
+        zfrom = z_from[2 * p - 1 + z]
+        zto = z_to[2 * p - 1 + z]
+        half = (zto - zfrom < 0.01 * join ? 0.01 * join : zto - zfrom) / 2
+        middle = (zfrom + zto) / 2
+        set object 10 + z rect from (middle - half) / unit, graph 0.03 to (middle + half) / unit, graph 0.97 fs empty border rgb "#444444" dt 3 lw 1.2
+        set label 10 + z sprintf("%d", z + 1) at (middle + half) / unit, graph 0.9 left offset 0.3,0 font ",10" tc rgb "#444444"
+    }
+    if (p == 1) { set key } else { unset key }
+    origin = 0
+    eval "plot " . spans(file, unit, p == 1, p == 2, 1)
+
+    # The zooms, in µs.
+    do for [z = 0:n_zooms - 1] {
+        zfrom = z_from[2 * p - 1 + z]
+        zto = z_to[2 * p - 1 + z]
+        zleft = n_zooms == 1 ? 0.66 : (z == 0 ? 0.66 : 0.83)
+        set lmargin at screen zleft
+        set rmargin at screen (n_zooms == 1 ? 0.97 : zleft + 0.14)
+        set title sprintf("zoom %d, from %g µs", z + 1, zfrom < 0 ? 0 : floor(zfrom * 10) / 10.0) font ",10"
+        # Its axis in µs from a round time just before it, which the title
+        # gives: the times themselves would not fit under the tics.
+        origin = zfrom < 0 ? 0 : floor(zfrom * 10) / 10.0
+        set xlabel "µs after that" font ",10" offset 0,0.6
+        set xrange [zfrom - origin : zto - origin]
+        set xtics step(zto - zfrom) font ",9"
+        set ytics ("" 0, "" 1) scale 0
+        unset arrow
+        unset label
+        unset object
+        if (join >= zfrom && join <= zto) {
+            set arrow 2 from join - origin, graph 0 to join - origin, graph 1 nohead lw 1.5 lc "black" dt 2
+            set label 2 "join" at join - origin, graph 1.05 center font ",10"
+        }
+        unset key
+        eval "plot " . spans(file, 1.0, 0, 1, 0)
+    }
 }
 unset multiplot

@@ -1,30 +1,29 @@
 #!/usr/bin/env bash
-# Builds the benchmarks, prints the figures of bench/README.md as Markdown
-# and draws its pictures (bench/*.svg): the bound sweep, where a team of two
-# starts to pay off, and a timeline of one run of the construct. Says on
-# standard error which benchmark runs. With --quick (CI), every benchmark
-# runs once, briefly, and the pictures go to build/bench/figures: that only
-# shows that they work, and its figures mean nothing.
+# Builds the benchmarks with GCC and with Clang, runs them, prints the
+# figures of bench/README.md as Markdown tables and draws its pictures
+# (bench/*.svg, each rendered to PNG as a viewer would). Says on standard
+# error which benchmark runs. Checks, whatever the machine's speed, what
+# must hold of every run: each team was the size asked for in every sample,
+# a larger bound takes longer, every time and CPU time is above zero, and
+# each runtime's hand-outs add up to its runs.
+#   scripts/benchmarks.sh           the figures; the pictures replace bench/*.svg
+#   scripts/benchmarks.sh --quick   CI: every benchmark once and small; its
+#                                   figures mean nothing, and it leaves them and
+#                                   its pictures in build/bench/quick
 source "$(dirname "$0")/common.sh"
 
 need gnuplot gnuplot-nox
 need rsvg-convert librsvg2-bin
 
-whole_runs=401 speed_up_runs=7 sweep_flags=() figures=bench
-# Repetitions in random order, so that the machine's drift touches every
-# case alike; the medians are shown.
-google_flags=(--benchmark_min_time=0.2 --benchmark_repetitions=9
-              --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+quick=0 whole_runs=401 handouts=1000 flag=() results=build/bench/results
 if [ "${1:-}" = "--quick" ]; then
-    whole_runs=1 speed_up_runs=1 sweep_flags=(--quick) figures=build/bench/figures
-    google_flags=(--benchmark_min_time=0.01)
+    quick=1 whole_runs=3 handouts=20 flag=(--quick) results=build/bench/quick
 fi
-mkdir -p "$figures"
-# The sweep's and the timeline's numbers, for a look beside the pictures (a
-# quick run's apart, so as not to stand in for a real run's).
-data=build/bench/data
-[ "$figures" = bench ] || data=$figures/data
-mkdir -p "$data"
+rm -rf "$results"
+mkdir -p "$results/data"
+data=$results/data
+pictures=$scratch/pictures # drawn here, put in place at the end
+mkdir -p "$pictures"
 
 stage=0
 progress() {
@@ -37,97 +36,204 @@ progress "building the benchmarks with GCC and with Clang"
 bench_options=(-DBUILD_TESTING=OFF -DPARITY_COUNT_BUILD_BENCHMARKS=ON)
 quietly cmake --preset default -B build/bench "${bench_options[@]}"
 quietly cmake --build build/bench
-gcc=build/bench/bench
-programs=("parity_count (GCC, libgomp)=build/bench/parity_count"
-          "minimal OpenMP program (GCC, libgomp)=$gcc/minimal_openmp")
-runtimes=(gcc)
-if command -v clang++ >/dev/null; then
-    quietly cmake --preset default -B build/bench-clang "${bench_options[@]}" \
-        -DCMAKE_CXX_COMPILER=clang++
-    quietly cmake --build build/bench-clang
-    programs+=("parity_count (Clang, libomp)=build/bench-clang/parity_count")
-    runtimes+=(clang)
-fi
+need clang++ clang
+quietly cmake --preset default -B build/bench-clang "${bench_options[@]}" -DCMAKE_CXX_COMPILER=clang++
+quietly cmake --build build/bench-clang
+bin() { if [ "$1" = gcc ]; then echo build/bench/bench; else echo build/bench-clang/bench; fi; }
 
 # lscpu needs /sys, which a bare root may lack; the model is only a label.
 model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1 || true)
 machine="$(nproc) CPUs, ${model:-unknown model}"
-echo "Machine: $machine, Linux $(uname -r), $(g++ --version | head -1)"
+echo "Machine: $machine, Linux $(uname -r), $(g++ --version | head -1), $(clang++ --version | head -1)"
 echo
+
 progress "whole runs ($whole_runs rounds)"
-"$gcc/run_benchmark" whole-run "$whole_runs" "$gcc/sequential_reference" "${programs[@]}"
-echo
-progress "speed-up at the top bound ($speed_up_runs rounds)"
-"$gcc/run_benchmark" speed-up "$speed_up_runs" "$gcc/top_bound"
-echo
-
-progress "in process, thread pool warm (Google Benchmark)"
-echo "In process, thread pool warm (Google Benchmark, wall time and process CPU time per call; medians of 9 repetitions in random order):"
-echo
-# Google Benchmark's own warnings (a library built as DEBUG, CPU scaling)
-# go to stderr and stay visible: a reader of the figures needs them.
-"$gcc/in_process_benchmark" "${google_flags[@]}" | grep -Ev '_(mean|stddev|cv) ' 
+"$(bin gcc)/whole_runs" "$whole_runs" "$(bin gcc)/sequential_reference" \
+    "parity_count (GCC, libgomp)=build/bench/parity_count" \
+    "minimal OpenMP program (GCC, libgomp)=$(bin gcc)/minimal_openmp" \
+    "parity_count (Clang, libomp)=build/bench-clang/parity_count" | tee "$data/whole_runs.md"
 echo
 
-progress "the bound sweep: ${runtimes[*]}, optimised and unoptimised"
-for runtime in "${runtimes[@]}"; do
-    dir=$gcc
-    [ "$runtime" = gcc ] || dir=build/bench-$runtime/bench
-    for build in "" -unoptimised; do
-        echo "  $runtime$build" >&2
-        "$dir/bound_sweep${build/-/_}" "$data/sweep-$runtime$build.csv" "${sweep_flags[@]}"
-        # For the pictures: each team's times in µs, and the speed-up per
-        # bound with its spread.
-        awk -F, -v out="$data/$runtime$build" '
-            NR > 1 && $1 == "empty_sections" { printf "%.3f\n", $6 / 1000 > (out "-empty.csv") }
-            NR > 1 && $1 == "count_odd_even" {
-                printf "%s,%.3f,%.3f,%.3f\n", $2, $6 / 1000, $7 / 1000, $8 / 1000 > (out "-team" $3 ".csv") }
-            NR > 1 && $1 == "speed_up" { printf "%s,%s,%s,%s\n", $2, $6, $7, $8 > (out "-speedup.csv") }' \
-            "$data/sweep-$runtime$build.csv"
-    done
+progress "the empty construct, each runtime under each wait policy"
+for runtime in gcc clang; do
+    "$(bin $runtime)/in_process" construct "$data/construct-$runtime.csv" "${flag[@]}"
+    OMP_WAIT_POLICY=passive "$(bin $runtime)/in_process" construct \
+        "$data/construct-$runtime-passive.csv" "${flag[@]}"
 done
-# Without Clang its panel and lines stay empty.
-for file in clang-empty clang{,-unoptimised}-{team1,team2,speedup}; do
-    [ -e "$data/$file.csv" ] || echo "NaN,NaN,NaN,NaN" >"$data/$file.csv"
-done
-
-echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians per call; speed-up: median of the per-sample ratios):"
+echo "An empty parallel sections on a warm team of two (median of the samples, and the middle half of them):"
 echo
-echo "| runtime, build | empty parallel sections, team of two | bound 12, team of one | bound 12, team of two | team of two faster from | speed-up at the top |"
-echo "|---|---:|---:|---:|---:|---:|"
-for runtime in "${runtimes[@]}"; do
-    for build in "" -unoptimised; do
-        awk -F, -v name="$runtime${build:+, unoptimised}" '
-            NR == 1 { next }
-            $1 == "empty_sections" { empty = $6 }
-            $1 == "count_odd_even" && $3 == 1 { one[$2] = $6 }
-            $1 == "count_odd_even" && $3 == 2 { two[$2] = $6; order[++n] = $2 }
-            $1 == "speed_up" { gain[$2] = $6 }
-            function us(ns) { return sprintf("%.2f µs", ns / 1000) }
-            END {
-                # The smallest bound from which the team of two wins at every
-                # larger bound too.
-                from = "never"
-                for (i = n; i >= 1 && gain[order[i]] > 1; i--) { from = order[i] }
-                top = order[n]
-                printf "| %s | %s | %s | %s | %s | %.2fx at %s |\n", name, us(empty), us(one[12]),
-                    us(two[12]), from, gain[top], top
-            }' "$data/sweep-$runtime$build.csv"
+echo "| runtime | wait policy | per construct |"
+echo "|---|---|---:|"
+for runtime in gcc clang; do
+    for policy in "" -passive; do
+        awk -F, -v name="$runtime" -v policy="${policy:+passive}" 'NR == 2 {
+            printf "| %s | %s | %.2f µs (%.2f to %.2f) |\n", name == "gcc" ? "GCC, libgomp" : "Clang, libomp",
+                policy == "" ? "default" : policy, $6 / 1000, $9 / 1000, $10 / 1000 }' \
+            "$data/construct-$runtime$policy.csv"
     done
 done
 echo
 
-progress "a timeline of one run (GCC, libgomp), at the bound 12 and at 2^26"
-"$gcc/timeline" 12 "$data/timeline-12.csv" >/dev/null
-"$gcc/timeline" $((1 << 26)) "$data/timeline-large.csv" >/dev/null
+progress "the bound sweep: GCC and Clang, optimised and unoptimised"
+builds=(gcc gcc-unoptimised clang clang-unoptimised)
+for build in "${builds[@]}"; do
+    echo "  $build" >&2
+    program=in_process
+    [ "${build#*-}" = unoptimised ] && program=in_process_unoptimised
+    "$(bin "${build%%-*}")/$program" sweep "$data/sweep-$build.csv" "${flag[@]}"
+done
 
-progress "drawing $figures/bound_sweep_time.svg, bound_sweep_speedup.svg and timeline.svg"
-quietly gnuplot -e "dir='$data'; time_svg='$figures/bound_sweep_time.svg'; \
-    speedup_svg='$figures/bound_sweep_speedup.svg'; machine='$machine'" bench/bound_sweep.gp
-quietly gnuplot -e "small='$data/timeline-12.csv'; large='$data/timeline-large.csv'; \
-    large_label='2^{26}'; out='$figures/timeline.svg'" bench/timeline.gp
+echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians; speed-up and ceiling: medians of the per-sample ratios, with the middle half of them):"
+echo
+echo "| build | bound 12, team of one | bound 12, team of two | team of two faster from | speed-up at the top | machine's ceiling at the top | waited for the idle worker (median) |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for build in "${builds[@]}"; do
+    awk -F, -v name="$build" '
+        NR == 1 { next }
+        $1 == "time" && $3 == 1 { one[$2] = $6; order[++n] = $2 }
+        $1 == "time" && $3 == 2 { two[$2] = $6 }
+        $1 == "speed_up" { gain[$2] = $6; gain_low[$2] = $9; gain_high[$2] = $10 }
+        $1 == "ceiling" { ceiling[$2] = sprintf("%.2fx (%.2f to %.2f)", $6, $9, $10) }
+        $1 == "waited_ms" { waited[++w] = $6 }
+        function us(ns) { return sprintf("%.2f µs", ns / 1000) }
+        function median(a, n,    i, j, x) {
+            for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        END {
+            # The smallest bound from which the team of two wins at every
+            # larger bound too.
+            from = "never"
+            for (i = n; i >= 1 && gain[order[i]] > 1; i--) { from = order[i] }
+            top = order[n]
+            printf "| %s | %s | %s | %s | %.2fx (%.2f to %.2f) at %s | %s | %.1f ms |\n", name, us(one[12]),
+                us(two[12]), from, gain[top], gain_low[top], gain_high[top], top, ceiling[top],
+                median(waited, w)
+        }' "$data/sweep-$build.csv"
+done
+echo
+
+progress "the shifts: each build with its worker linked at eight places"
+shift_builds=(gcc gcc-unoptimised gcc-inlined clang clang-unoptimised clang-inlined)
+for build in "${shift_builds[@]}"; do
+    echo "  $build" >&2
+    program=in_process
+    case $build in
+    *-unoptimised) program=in_process_unoptimised ;;
+    *-inlined) program=in_process_inlined ;;
+    esac
+    "$(bin "${build%%-*}")/$program" shifts "$data/shifts-$build.csv" "${flag[@]}"
+done
+shift_bound=$((quick ? 1 << 20 : 1 << 28))
+echo "Shifts: the same worker linked 0 to 112 bytes further into its page, at the bound $shift_bound, the eight copies in turn in each round (medians over the rounds; the team of one's time relative to the round's median of the eight; each section's time from the runtime's events):"
+echo
+echo "| build | team of one, relative: slowest and fastest shift | speed-up: slowest and fastest shift | speed-up ÷ ceiling: lowest and highest | section 0 ÷ section 1, team of one: farthest from 1 | the same, team of two | machine's ceiling |"
+echo "|---|---:|---:|---:|---:|---:|---:|"
+for build in "${shift_builds[@]}"; do
+    awk -F, -v name="$build" '
+        NR == 1 { next }
+        $1 == "relative_time" { r = $6; if (n++ == 0 || r > slow) { slow = r; slow_at = $2 }; if (n == 1 || r < fast) { fast = r; fast_at = $2 } }
+        $1 == "speed_up" { g = $6; if (m++ == 0 || g < worst) { worst = g; worst_at = $2 }; if (m == 1 || g > best) { best = g; best_at = $2 } }
+        $1 == "of_ceiling" { o = $6; if (l++ == 0 || o < o_low) { o_low = o; o_low_at = $2 }; if (l == 1 || o > o_high) { o_high = o; o_high_at = $2 } }
+        $1 == "section_ratio" { q = $6 > 1 ? $6 : 1 / $6; if (q > one) { one = q; one_v = $6; one_at = $2 } }
+        $1 == "section0_ns" && $3 == 2 { s0[$2] = $6 }
+        $1 == "section1_ns" && $3 == 2 { s1[$2] = $6 }
+        $1 == "ceiling" { c[++k] = $6 }
+        function median(a, n,    i, j, x) {
+            for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+        }
+        END {
+            for (s in s0) { q = s0[s] / s1[s]; d = q > 1 ? q : 1 / q; if (d > two) { two = d; two_v = q; two_at = s } }
+            printf "| %s | %.2f (at %s) and %.2f (at %s) | %.2fx (at %s) and %.2fx (at %s) | %.2f (at %s) and %.2f (at %s) | %s | %.2f (at %s) | %.2fx |\n",
+                name, slow, slow_at, fast, fast_at, worst, worst_at, best, best_at, o_low, o_low_at, o_high, o_high_at,
+                one_at == "" ? "not told apart (one share)" : sprintf("%.3f (at %s)", one_v, one_at),
+                two_v, two_at, median(c, k)
+        }' "$data/shifts-$build.csv"
+done
+echo
+
+progress "timelines of one run on each runtime, at the bound 12 and at 2^26, and $handouts runs' hand-outs"
+for runtime in gcc clang; do
+    for bound in 12 $((1 << 26)); do
+        "$(bin $runtime)/timeline" "$bound" "$data/events-$runtime-$bound.csv" \
+            "$data/spans-$runtime-$bound.csv" >/dev/null
+    done
+    "$(bin $runtime)/timeline" handouts "$handouts" "$data/handouts-$runtime.csv"
+done
+echo "Which thread took which section, over $handouts runs of the program at the bound 12, each a fresh process (fork to join: median, and the tenth to the ninetieth percentile):"
+echo
+echo "| runtime | hand-outs | fork to join |"
+echo "|---|---|---:|"
+for runtime in gcc clang; do
+    awk -F, -v name="$runtime" '
+        NR == 1 { next }
+        $1 == "runs" { runs = $2; next }
+        $1 ~ /^fork_to_join_us_/ { v[substr($1, 17)] = $2; next }
+        { counts = counts (counts == "" ? "" : "; ") $1 ": " $2 }
+        END { printf "| %s | %s | %.0f µs (%.0f to %.0f) |\n", name == "gcc" ? "GCC, libgomp" : "Clang, libomp",
+                  counts, v["median"], v["p10"], v["p90"] }' "$data/handouts-$runtime.csv"
+done
+echo
+
+progress "drawing the pictures"
+# Each result file's rows by kind and team, a file each, for the pictures'
+# lines: sweep-gcc.csv gives sweep-gcc-time-1.csv, sweep-gcc-speed_up-0.csv, ...
+for result in "$data"/sweep-*.csv "$data"/shifts-*.csv; do
+    awk -F, -v prefix="${result%.csv}" 'NR > 1 && NF == 12 { print > (prefix "-" $1 "-" $3 ".csv") }' "$result"
+done
+quietly gnuplot -e "dir='$data'; time_svg='$pictures/bound_sweep_time.svg'; \
+    speedup_svg='$pictures/bound_sweep_speedup.svg'; machine='$machine'" bench/bound_sweep.gp
+quietly gnuplot -e "dir='$data'; out='$pictures/shifts.svg'; \
+    bound_label='$([ "$quick" = 1 ] && echo '2^{20}' || echo '2^{28}')'; machine='$machine'" bench/shifts.gp
+for runtime in gcc clang; do
+    label="GCC, libgomp"
+    [ "$runtime" = gcc ] || label="Clang, libomp"
+    quietly gnuplot -e "small='$data/spans-$runtime-12.csv'; large='$data/spans-$runtime-$((1 << 26)).csv'; \
+        large_label='2^{26}'; runtime='$label'; out='$pictures/timeline-$runtime.svg'" bench/timeline.gp
+done
 # Each must render as a reader's viewer would.
-for svg in "$figures"/bound_sweep_time.svg "$figures"/bound_sweep_speedup.svg "$figures"/timeline.svg; do
-    quietly rsvg-convert "$svg" -o "$scratch/$(basename "$svg" .svg).png"
+for svg in "$pictures"/*.svg; do
+    quietly rsvg-convert "$svg" -o "${svg%.svg}.png"
 done
-echo "Pictures: $figures/bound_sweep_time.svg, $figures/bound_sweep_speedup.svg, $figures/timeline.svg"
+
+# What must hold whatever the machine's speed.
+check() {
+    if ! awk -F, "$2" "${@:3}"; then
+        echo "FAILED: $1" >&2
+        exit 1
+    fi
+}
+for build in "${builds[@]}"; do
+    check "every sample of $build ran on the team asked for" \
+        'NR > 1 && $1 == "time" && ($11 != $3 || $12 != $3) { bad = 1 } END { exit bad }' \
+        "$data/sweep-$build.csv"
+    check "a larger bound takes $build longer" \
+        'NR > 1 && $1 == "time" { if ($3 in first) last[$3] = $6; else first[$3] = $6 }
+         END { exit !(last[1] > first[1] && last[2] > first[2]) }' "$data/sweep-$build.csv"
+done
+for build in "${shift_builds[@]}"; do
+    check "every sample of $build's shifts ran on the team asked for, each section took time" \
+        'NR > 1 && ($1 == "time" && ($11 != $3 || $12 != $3) || $1 ~ /^section[01]/ && $3 == 2 && $6 <= 0) { bad = 1 }
+         END { exit bad }' "$data/shifts-$build.csv"
+done
+check "every whole run took CPU time" \
+    '/^\| .* \| [0-9.]+ \| [0-9.]+ \|/ { split($0, c, "|"); if (c[5] + 0 <= 0) bad = 1; rows++ }
+     END { exit bad || rows == 0 }' "$data/whole_runs.md"
+for runtime in gcc clang; do
+    check "$runtime's region at 2^26 lasts longer than at 12" \
+        '$1 == "join" { j[++n] = $5 } END { exit !(n == 2 && j[2] > j[1] && j[1] > 0) }' \
+        "$data/events-$runtime-12.csv" "$data/events-$runtime-$((1 << 26)).csv"
+    check "$runtime's hand-outs add up to its runs" \
+        'NR > 1 && $1 == "runs" { runs = $2; next } NR > 1 && $1 !~ /^fork_to_join/ { sum += $2 }
+         END { exit sum != runs }' "$data/handouts-$runtime.csv"
+done
+echo "Checked: the teams, the bounds' order, the CPU times, the hand-outs."
+
+if [ "$quick" = 1 ]; then
+    cp "$pictures"/* "$results/"
+    echo "Pictures (a quick run's): $results/*.svg"
+else
+    cp "$pictures"/*.svg bench/
+    echo "Pictures: bench/*.svg; the numbers behind them: $data"
+fi

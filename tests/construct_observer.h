@@ -6,7 +6,7 @@
 
 // What the OpenMP runtime was asked for, and did, in the parallel regions
 // that a piece of code started, counted from the runtime's own events
-// (runtime_events/), so the code under test carries no hook of its own.
+// (openmp_runtime/), so the code under test carries no hook of its own.
 struct Regions {
     int started = 0;           // parallel regions
     int requested_threads = 0; // team size that the last one asked for

@@ -2,6 +2,7 @@
 #include "count_odd_even.h"
 #include "expected_line.h"
 #include "stdout_capture.h"
+#include "team_of.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -19,29 +20,6 @@ enum class Team { OfTwo, OfOne };
 void PrintTo(Team team, std::ostream *out)
 {
     *out << (team == Team::OfTwo ? "team of two" : "team of one");
-}
-
-// Runs fn on one thread of an active team of two while nesting is off, so
-// every region that fn starts runs on a team of one thread.
-template <class Fn> void OnTeamOfOne(Fn fn)
-{
-    const int saved_levels = omp_get_max_active_levels();
-    omp_set_max_active_levels(1);
-#pragma omp parallel num_threads(2)
-    {
-#pragma omp master
-        fn();
-    }
-    omp_set_max_active_levels(saved_levels);
-}
-
-template <class Fn> void OnTeam(Team team, Fn fn)
-{
-    if (team == Team::OfOne) {
-        OnTeamOfOne(fn);
-    } else {
-        fn();
-    }
 }
 
 std::string TeamName(Team team)
@@ -75,26 +53,24 @@ struct Outcome {
 
 Outcome RunOn(Team team, int limit)
 {
+    const TeamOf team_of(Threads(team));
     StdoutCapture capture;
-    Regions regions;
-    OnTeam(team,
-           [limit, &regions] { regions = ObserveRegions([limit] { count_odd_even(limit); }); });
+    const Regions regions = ObserveRegions([limit] { count_odd_even(limit); });
     return Outcome{capture.Release(), regions};
 }
 
-// The fixture above must really shrink the team, or the team-of-one rows
-// below prove nothing.
-TEST(TeamOfOneFixture, GivesNestedRegionsOneThread)
+// The team must really be the one asked for, or the rows below prove
+// nothing; and the setting must not outlive it.
+class TeamOfFixture : public testing::TestWithParam<Team> {};
+
+TEST_P(TeamOfFixture, GivesRegionsTheTeamAskedForWhileItLives)
 {
-    int inner_team = 0;
-    OnTeamOfOne([&inner_team] {
-#pragma omp parallel num_threads(2)
-        {
-#pragma omp single
-            inner_team = omp_get_num_threads();
-        }
-    });
-    EXPECT_EQ(inner_team, 1);
+    const int levels = omp_get_max_active_levels();
+    {
+        const TeamOf team_of(Threads(GetParam()));
+        EXPECT_EQ(team_of.Size(), Threads(GetParam()));
+    }
+    EXPECT_EQ(omp_get_max_active_levels(), levels);
 }
 
 class CountOddEvenBound : public testing::TestWithParam<std::tuple<Team, int>> {};
@@ -148,6 +124,8 @@ std::string TeamParamName(const testing::TestParamInfo<Team> &info)
 
 INSTANTIATE_TEST_SUITE_P(Teams, CountOddEvenConstruct, testing::Values(Team::OfTwo, Team::OfOne),
                          TeamParamName);
+INSTANTIATE_TEST_SUITE_P(Teams, TeamOfFixture, testing::Values(Team::OfTwo, Team::OfOne),
+                         TeamParamName);
 
 // Each counter in a 128-byte block of its own, as the runtime hands their
 // addresses to the region: the two sections never write one cache line, nor
@@ -184,12 +162,11 @@ TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
     const Team team = std::get<0>(GetParam());
     const int limit = std::get<1>(GetParam());
     constexpr int runs = 2000;
+    const TeamOf team_of(Threads(team));
     StdoutCapture capture;
-    OnTeam(team, [limit] {
-        for (int run = 0; run < runs; ++run) {
-            count_odd_even(limit);
-        }
-    });
+    for (int run = 0; run < runs; ++run) {
+        count_odd_even(limit);
+    }
     const std::string printed = capture.Release();
 
     const std::string line = ExpectedLine(limit);

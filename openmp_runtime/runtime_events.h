@@ -34,6 +34,7 @@ struct RuntimeEvent {
     int last;
     std::array<std::uintptr_t, 2> words;
     long long ns; // steady clock
+    int cpu;      // the processor that the thread ran on then; -1 where unknown
 };
 
 // The runtime that this build watches ("libgomp", "libomp"), or nullptr

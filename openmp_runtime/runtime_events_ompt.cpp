@@ -44,6 +44,10 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
     }
     va_end(list);
     if (runtime_events::Watching()) {
+        // The region forks here, before the runtime starts up on its first
+        // call and reports the region; the team asked for is the thread's
+        // nthreads-var, which omp_set_num_threads sets.
+        runtime_events::Record(EventKind::Fork, 0, omp_get_max_threads());
         runtime_events::RecordArguments(words.data(), argc);
     }
     switch (argc) {
@@ -113,12 +117,11 @@ int ThreadOf(const ompt_data_t *task)
 }
 
 void OnParallelBegin(ompt_data_t * /*encountering_task*/, const ompt_frame_t * /*frame*/,
-                     ompt_data_t *parallel, unsigned int requested_parallelism, int /*flags*/,
+                     ompt_data_t *parallel, unsigned int /*requested_parallelism*/, int /*flags*/,
                      const void * /*codeptr*/)
 {
     if (runtime_events::Watching()) {
         parallel->value = watched;
-        Record(EventKind::Fork, 0, static_cast<int>(requested_parallelism));
     }
 }
 

@@ -3,22 +3,18 @@
 // memory of each run, medians over runs that take turns between the programs
 // compared, so that drift in the machine's state hits both alike.
 //
-//   run_benchmark whole-run RUNS REFERENCE NAME=PROGRAM...
+//   whole_runs RUNS REFERENCE NAME=PROGRAM...
 //       programs that print the line (parity_count, a minimal program with
 //       the same construct, builds on other runtimes) against a sequential
 //       reference that prints it too, in the default environment and with
 //       OMP_WAIT_POLICY=passive
-//   run_benchmark speed-up RUNS TOP_BOUND_PROGRAM
-//       the top-bound program on a team of two against a team of one
-//       (OMP_THREAD_LIMIT=1), and two teams of one side by side as the
-//       machine's ceiling
 //
 // Every run starts from this environment without the caller's settings
 // (launch/callers_setting.h), plus those that the case sets. Prints a
 // Markdown table.
 #include "launch.h"
-#include "median.h"
 #include "progress.h"
+#include "statistics.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -32,7 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
@@ -45,7 +41,6 @@ struct Case {
     std::string label;
     std::string program;
     std::vector<std::string> settings; // NAME=VALUE added to the environment
-    int copies = 1;                    // processes started side by side in one run
 };
 
 struct Medians {
@@ -60,13 +55,12 @@ struct Samples {
 
 [[noreturn]] void Fail(const std::string &what)
 {
-    std::fprintf(stderr, "run_benchmark: %s\n", what.c_str());
+    std::fprintf(stderr, "whole_runs: %s\n", what.c_str());
     std::exit(EXIT_FAILURE);
 }
 
-// One run of the case's copies side by side, their output to /dev/null.
-// CPU time adds up over the copies; peak memory is the largest copy's.
-void RunOnce(Case &c, Samples &samples)
+// One run of the case, its output to /dev/null.
+void RunOnce(const Case &c, Samples &samples)
 {
     const std::vector<std::string> env = EnvironmentWithoutCallersSettings(c.settings);
 
@@ -75,48 +69,37 @@ void RunOnce(Case &c, Samples &samples)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
-    std::vector<pid_t> pids(static_cast<std::size_t>(c.copies));
-    for (pid_t &pid : pids) {
-        try {
-            pid = Spawn({c.program}, env, &actions);
-        } catch (const std::runtime_error &e) {
-            Fail(e.what());
-        }
+    pid_t pid = 0;
+    try {
+        pid = Spawn({c.program}, env, &actions);
+    } catch (const std::runtime_error &e) {
+        Fail(e.what());
     }
     posix_spawn_file_actions_destroy(&actions);
 
-    const auto ms = [](const timeval &t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    double cpu_ms = 0;
-    long peak_kib = 0;
-    for (const pid_t pid : pids) {
-        int status = 0;
-        rusage usage{};
-        while (wait4(pid, &status, 0, &usage) < 0) {
-            if (errno != EINTR) {
-                Fail(std::string("wait4: ") + std::strerror(errno));
-            }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) {
+            Fail(std::string("wait4: ") + std::strerror(errno));
         }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            Fail(c.program + " did not exit with 0");
-        }
-        cpu_ms += ms(usage.ru_utime) + ms(usage.ru_stime);
-        // KiB on Linux; glibc declares the field inside a union.
-        peak_kib =
-            std::max(peak_kib, usage.ru_maxrss); // NOLINT(cppcoreguidelines-pro-type-union-access)
     }
     const auto stop = std::chrono::steady_clock::now();
-
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail(c.program + " did not exit with 0");
+    }
     samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
-    samples.cpu_ms.push_back(cpu_ms);
-    samples.peak_mib.push_back(static_cast<double>(peak_kib) / 1024.0);
+    samples.cpu_ms.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
+    // KiB on Linux; glibc declares the field inside a union.
+    samples.peak_mib.push_back(
+        static_cast<double>(usage.ru_maxrss) / // NOLINT(cppcoreguidelines-pro-type-union-access)
+        1024.0);
 }
 
 // Runs the cases in turn, runs times each. Each round starts one case
 // further on, so that every case follows every other equally often: a run
 // is faster after a quick one.
-std::vector<Samples> Sample(std::vector<Case> &cases, int runs)
+std::vector<Samples> Sample(const std::vector<Case> &cases, int runs)
 {
     std::vector<Samples> samples(cases.size());
     for (int run = 0; run < runs; ++run) {
@@ -192,63 +175,26 @@ void WholeRun(int runs, const std::string &reference, const std::vector<std::str
     PrintPeakMemory(peak_mib);
 }
 
-// The median over rounds of numerator[r] / denominator[r]: the runs of one
-// round see nearly the same machine, whose speed drifts between rounds, so
-// this is steadier than a ratio of medians.
-double MedianRatio(const std::vector<double> &numerator, const std::vector<double> &denominator)
-{
-    std::vector<double> ratios;
-    ratios.reserve(numerator.size());
-    std::transform(numerator.begin(), numerator.end(), denominator.begin(),
-                   std::back_inserter(ratios), std::divides<>());
-    return Median(ratios);
-}
-
-void SpeedUp(int runs, const std::string &program)
-{
-    std::printf("count_odd_even at the top bound, unoptimised, medians of %d runs each, "
-                "the cases in turn; ratios against the team of one.\n\n",
-                runs);
-    PrintHeader("/ team of one");
-    std::vector<Case> cases{
-        {"team of one", program, {"OMP_THREAD_LIMIT=1"}},
-        {"team of two", program, {}},
-        {"two teams of one side by side", program, {"OMP_THREAD_LIMIT=1"}, 2},
-    };
-    const std::vector<Samples> samples = Sample(cases, runs);
-    const std::vector<Medians> m = MediansOf(samples);
-    std::vector<double> peak_mib;
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        PrintRow(cases[i], m[i], m[0]);
-        peak_mib.push_back(m[i].peak_mib);
-    }
-    PrintPeakMemory(peak_mib);
-
-    // Two independent processes doing the whole count each show what two
-    // cores of this machine give at best: the ceiling for the team of two.
-    std::vector<double> double_work;
-    std::transform(samples[0].wall_ms.begin(), samples[0].wall_ms.end(),
-                   std::back_inserter(double_work), [](double ms) { return 2 * ms; });
-    std::printf("\nSpeed-up of the team of two (wall time, median of the per-round ratios): "
-                "%.2fx; the machine's ceiling, from two teams of one side by side: %.2fx\n",
-                MedianRatio(samples[0].wall_ms, samples[1].wall_ms),
-                MedianRatio(double_work, samples[2].wall_ms));
-}
-
 } // namespace
+
+int Main(int argc, char **argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int runs = !args.empty() ? std::atoi(args[0].c_str()) : 0;
+    if (args.size() < 3 || runs <= 0) {
+        std::fprintf(stderr, "usage: whole_runs RUNS REFERENCE NAME=PROGRAM...\n");
+        return EXIT_FAILURE;
+    }
+    WholeRun(runs, args[1], {args.begin() + 2, args.end()});
+    return EXIT_SUCCESS;
+}
 
 int main(int argc, char **argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int runs = args.size() >= 2 ? std::atoi(args[1].c_str()) : 0;
-    if (args.size() >= 4 && args[0] == "whole-run" && runs > 0) {
-        WholeRun(runs, args[2], {args.begin() + 3, args.end()});
-    } else if (args.size() == 3 && args[0] == "speed-up" && runs > 0) {
-        SpeedUp(runs, args[2]);
-    } else {
-        std::fprintf(stderr, "usage: run_benchmark whole-run RUNS REFERENCE NAME=PROGRAM...\n"
-                             "       run_benchmark speed-up RUNS TOP_BOUND_PROGRAM\n");
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "whole_runs: %s\n", e.what());
         return EXIT_FAILURE;
     }
-    return EXIT_SUCCESS;
 }

@@ -1,5 +1,9 @@
 #include "runtime_events.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -20,6 +24,15 @@ std::uintptr_t AddressOf(const void *p)
 {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an address as a number
     return reinterpret_cast<std::uintptr_t>(p);
+}
+
+int Processor()
+{
+#ifdef __linux__
+    return sched_getcpu();
+#else
+    return -1;
+#endif
 }
 
 Recording &TheRecording()
@@ -57,7 +70,7 @@ void Record(EventKind kind, int thread, int first, int last, std::array<std::uin
     const int slot = r.count.fetch_add(1);
     if (slot < static_cast<int>(r.events.size())) {
         r.events[static_cast<std::size_t>(slot)] =
-            RuntimeEvent{kind, thread, first, last, words, ns};
+            RuntimeEvent{kind, thread, first, last, words, ns, Processor()};
     }
 }
 

@@ -1,0 +1,455 @@
+// The same count_odd_even call in one process, its thread pool warm, on a
+// team of one and on a team of two, sample by sample in turn:
+//
+//   in_process sweep RESULT.csv [--quick]
+//       bounds from 12 to the top of the range; from 2^20 on, also the
+//       machine's own two-core ceiling in the same rounds
+//   in_process shifts RESULT.csv [--quick]
+//       the bound 2^28 with each copy of the worker that this program holds,
+//       each linked that many bytes further into its page, the copies in
+//       turn: times, the team of one's time relative to the other copies'
+//       in the same round, speed-up, each section's time (from the runtime's
+//       own events) and the ceiling
+//   in_process construct RESULT.csv [--quick]
+//       an empty parallel sections on a team of two: the construct's cost
+//       under the wait policy that the caller's environment sets
+//
+// A sample is a batch of calls that takes at least a set time. Before each
+// team-of-one sample the program waits until its other threads have stopped
+// using the processor (the runtime's idle worker spins for a while after a
+// team-of-two sample), and says how long that took. The ceiling: the same
+// team-of-one batch run by this process and, side by side, by a second one,
+// against this process alone. Every row says the team size that the runtime
+// really gave, from its own events. Each row: the median of its samples,
+// the lowest and the highest, the 25th and the 75th percentile.
+// --quick: small bounds, one sample.
+#include "launch.h"
+#include "progress.h"
+#include "runtime_events.h"
+#include "shifted_workers.h"
+#include "statistics.h"
+#include "team_of.h"
+
+#include <fcntl.h>
+#include <omp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Call = void (*)(int);
+
+[[noreturn]] void Fail(const std::string &what)
+{
+    std::fprintf(stderr, "in_process: %s\n", what.c_str());
+    std::exit(EXIT_FAILURE);
+}
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+void EmptySections(int /*bound*/)
+{
+    omp_set_num_threads(2);
+#pragma omp parallel sections
+    {
+#pragma omp section
+        {}
+#pragma omp section
+        {
+        }
+    }
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Waits until the process's other threads have used no processor time for
+// three milliseconds in a row; returns how long that took, in ms.
+double WaitUntilAlone()
+{
+    const Clock::time_point start = Clock::now();
+    const auto others = [] {
+        return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    };
+    double last = others();
+    int quiet = 0;
+    while (quiet < 3 && Seconds(start) < 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const double now = others();
+        quiet = now - last < 1e-5 ? quiet + 1 : 0;
+        last = now;
+    }
+    return Seconds(start) * 1e3;
+}
+
+// What one sample saw besides its time.
+struct Sample {
+    double seconds = 0;
+    int threads = 0;                        // that ran the watched call's region
+    std::array<double, 2> section_ns{0, 0}; // each section's time in it; 0 if not alone in a share
+    double waited_ms = 0;                   // before it, for the other threads to stop
+};
+
+void CountEvents(const std::vector<RuntimeEvent> &events, Sample &sample)
+{
+    std::array<long long, 64> share_began{};
+    std::array<int, 64> share_first{};
+    std::array<int, 64> share_last{};
+    share_first.fill(-1);
+    for (const RuntimeEvent &e : events) {
+        const auto t = static_cast<std::size_t>(e.thread) % share_began.size();
+        if (e.kind == EventKind::Enter) {
+            ++sample.threads;
+        } else if (e.kind == EventKind::Share) {
+            share_began[t] = e.ns;
+            share_first[t] = e.first;
+            share_last[t] = e.last;
+        } else if (e.kind == EventKind::ShareDone && share_first[t] == share_last[t] &&
+                   share_first[t] >= 0 && share_first[t] < 2) {
+            sample.section_ns[static_cast<std::size_t>(share_first[t])] +=
+                static_cast<double>(e.ns - share_began[t]);
+        }
+    }
+}
+
+// calls calls on the team, the first of them watched when watch_all is off
+// (it warms the team and is not timed), every one of them when it is on.
+Sample RunSample(Call call, int bound, int team, long calls, bool watch_all)
+{
+    const TeamOf team_of(team);
+    Sample sample;
+    if (team == 1) {
+        sample.waited_ms = WaitUntilAlone();
+    }
+    if (!watch_all) {
+        CountEvents(WatchRuntime([&] { call(bound); }), sample);
+        const Clock::time_point start = Clock::now();
+        for (long i = 0; i < calls; ++i) {
+            call(bound);
+        }
+        sample.seconds = Seconds(start);
+        return sample;
+    }
+    const Clock::time_point start = Clock::now();
+    for (long i = 0; i < calls; ++i) {
+        Sample watched;
+        CountEvents(WatchRuntime([&] { call(bound); }), watched);
+        sample.threads = watched.threads;
+        sample.section_ns[0] += watched.section_ns[0];
+        sample.section_ns[1] += watched.section_ns[1];
+    }
+    sample.seconds = Seconds(start);
+    return sample;
+}
+
+// Enough calls that a batch takes min_seconds.
+long CallsPerSample(Call call, int bound, double min_seconds)
+{
+    long calls = 1;
+    while (RunSample(call, bound, 1, calls, false).seconds < min_seconds && calls < (1L << 22)) {
+        calls *= 2;
+    }
+    return calls;
+}
+
+// The second process of a ceiling sample: this program again, which says on
+// descriptor 3 that it is ready, waits for a word on descriptor 4 before its
+// batch, and says on descriptor 3 when the batch is done.
+std::string self_path;
+
+double SideBySide(int copy, int bound, long calls)
+{
+    std::array<int, 2> ready{};
+    std::array<int, 2> go{};
+    if (pipe(ready.data()) != 0 || pipe(go.data()) != 0) {
+        Fail(std::string("pipe: ") + std::strerror(errno));
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+    posix_spawn_file_actions_adddup2(&actions, go[0], 4);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    try {
+        pid = Spawn({self_path, "partner", std::to_string(copy), std::to_string(bound),
+                     std::to_string(calls)},
+                    EnvironmentWithoutCallersSettings({}), &actions);
+    } catch (const std::runtime_error &e) {
+        Fail(e.what());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    close(go[0]);
+    char word = 0;
+    if (read(ready[0], &word, 1) != 1) {
+        Fail("the second process did not get ready");
+    }
+    const TeamOf team_of(1);
+    WaitUntilAlone();
+    const Clock::time_point start = Clock::now();
+    if (write(go[1], "g", 1) != 1) {
+        Fail("cannot start the second process");
+    }
+    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
+    for (long i = 0; i < calls; ++i) {
+        call(bound);
+    }
+    // The second process says when its batch is done, before it exits.
+    if (read(ready[0], &word, 1) != 1) {
+        Fail("the second process did not finish its batch");
+    }
+    const double seconds = Seconds(start);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    close(go[1]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail("the second process failed");
+    }
+    return seconds;
+}
+
+int Partner(int copy, int bound, long calls)
+{
+    const TeamOf team_of(1);
+    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
+    call(bound);
+    char word = 'r';
+    if (write(3, &word, 1) != 1 || read(4, &word, 1) != 1) {
+        return EXIT_FAILURE;
+    }
+    for (long i = 0; i < calls; ++i) {
+        call(bound);
+    }
+    word = 'd';
+    return write(3, &word, 1) == 1 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+void Row(std::FILE *csv, const char *kind, long long bound, int team, long calls,
+         const std::vector<double> &values, int threads_low, int threads_high)
+{
+    const Spread s = SpreadOf(values);
+    std::fprintf(csv, "%s,%lld,%d,%ld,%zu,%.6g,%.6g,%.6g,%.6g,%.6g,%d,%d\n", kind, bound, team,
+                 calls, values.size(), s.median, s.low, s.high, Percentile(values, 0.25),
+                 Percentile(values, 0.75), threads_low, threads_high);
+    std::fflush(csv);
+}
+
+// The samples of one team at one bound.
+struct Series {
+    std::vector<double> ns_per_call, waited_ms, section0_ns, section1_ns;
+    int threads_low = INT_MAX;
+    int threads_high = 0;
+
+    void Add(const Sample &s, long calls)
+    {
+        ns_per_call.push_back(NanosecondsPerCall(s.seconds, calls));
+        waited_ms.push_back(s.waited_ms);
+        section0_ns.push_back(s.section_ns[0] / static_cast<double>(calls));
+        section1_ns.push_back(s.section_ns[1] / static_cast<double>(calls));
+        threads_low = std::min(threads_low, s.threads);
+        threads_high = std::max(threads_high, s.threads);
+    }
+};
+
+// The samples of one copy at one bound: teams of one and of two, and the
+// ceiling's pairs.
+struct Samples {
+    Series one, two;
+    std::vector<double> ceiling;
+};
+
+// One round: the team of one, the team of two, then the pair for the
+// ceiling (from the same team-of-one time).
+void MeasureRound(Samples &samples, int copy, int bound, long calls, bool watch_all,
+                  bool with_ceiling)
+{
+    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
+    const Sample alone = RunSample(call, bound, 1, calls, watch_all);
+    samples.one.Add(alone, calls);
+    samples.two.Add(RunSample(call, bound, 2, calls, watch_all), calls);
+    if (with_ceiling) {
+        samples.ceiling.push_back(Ceiling(alone.seconds, SideBySide(copy, bound, calls)));
+    }
+}
+
+void WriteRows(std::FILE *csv, long long label, long calls, const Samples &s, bool sections)
+{
+    Row(csv, "time", label, 1, calls, s.one.ns_per_call, s.one.threads_low, s.one.threads_high);
+    Row(csv, "time", label, 2, calls, s.two.ns_per_call, s.two.threads_low, s.two.threads_high);
+    Row(csv, "speed_up", label, 0, calls, Ratios(s.one.ns_per_call, s.two.ns_per_call), 0, 0);
+    Row(csv, "waited_ms", label, 1, calls, s.one.waited_ms, 0, 0);
+    if (sections) {
+        // A runtime that hands a team of one both sections at once (libomp)
+        // times neither alone: 0.
+        Row(csv, "section0_ns", label, 1, calls, s.one.section0_ns, 0, 0);
+        Row(csv, "section1_ns", label, 1, calls, s.one.section1_ns, 0, 0);
+        Row(csv, "section0_ns", label, 2, calls, s.two.section0_ns, 0, 0);
+        Row(csv, "section1_ns", label, 2, calls, s.two.section1_ns, 0, 0);
+        // One section over the other in the same call, on the same thread:
+        // a ratio that neither the machine's drift nor its processors touch.
+        if (s.one.section1_ns.front() > 0) {
+            Row(csv, "section_ratio", label, 1, calls, Ratios(s.one.section0_ns, s.one.section1_ns),
+                0, 0);
+        }
+    }
+    if (!s.ceiling.empty()) {
+        Row(csv, "ceiling", label, 0, calls, s.ceiling, 0, 0);
+        // The speed-up as a share of the ceiling of the same round: how much
+        // of what two processes got from the machine just then the team of
+        // two got.
+        Row(csv, "of_ceiling", label, 0, calls,
+            Ratios(Ratios(s.one.ns_per_call, s.two.ns_per_call), s.ceiling), 0, 0);
+    }
+}
+
+std::vector<int> SweepBounds(bool quick)
+{
+    std::vector<int> bounds{12};
+    const int top_power = quick ? 20 : 30;
+    for (int power = 4; power <= top_power; power += 2) {
+        bounds.push_back(1 << power);
+    }
+    if (!quick) {
+        bounds.push_back(INT_MAX - 2); // the largest bound that the loop allows
+    }
+    return bounds;
+}
+
+void Sweep(std::FILE *csv, bool quick)
+{
+    const std::vector<int> bounds = SweepBounds(quick);
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const int bound = bounds[i];
+        // A call that takes seconds needs fewer samples to show its spread.
+        const int rounds = quick ? 1 : bound >= (1 << 28) ? 5 : 9;
+        const long calls = CallsPerSample(shifted_workers[0].call, bound, quick ? 0.001 : 0.05);
+        Samples samples;
+        for (int r = 0; r < rounds; ++r) {
+            MeasureRound(samples, 0, bound, calls, false, bound >= (1 << 20));
+        }
+        WriteRows(csv, bound, calls, samples, false);
+        ShowProgress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));
+    }
+}
+
+// The copies in turn in every round, so that the machine's drift touches
+// them alike; and each copy's team-of-one time over the round's median of
+// them all, which the drift does not touch at all.
+void Shifts(std::FILE *csv, bool quick)
+{
+    const int bound = quick ? 1 << 20 : 1 << 28;
+    const int rounds = quick ? 1 : 7;
+    const std::size_t copies = shifted_workers.size();
+    std::vector<Samples> samples(copies);
+    for (int r = 0; r < rounds; ++r) {
+        for (std::size_t copy = 0; copy < copies; ++copy) {
+            MeasureRound(samples[copy], static_cast<int>(copy), bound, 1, true, true);
+        }
+        ShowProgress("rounds", r + 1, rounds);
+    }
+    std::vector<std::vector<double>> relative(copies);
+    for (int r = 0; r < rounds; ++r) {
+        std::vector<double> round(copies);
+        std::transform(samples.begin(), samples.end(), round.begin(), [r](const Samples &s) {
+            return s.one.ns_per_call[static_cast<std::size_t>(r)];
+        });
+        const double median = Median(round);
+        for (std::size_t copy = 0; copy < copies; ++copy) {
+            relative[copy].push_back(round[copy] / median);
+        }
+    }
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+        const int shift = shifted_workers[copy].shift;
+        WriteRows(csv, shift, 1, samples[copy], true);
+        Row(csv, "relative_time", shift, 1, 1, relative[copy], 0, 0);
+    }
+}
+
+void Construct(std::FILE *csv, bool quick)
+{
+    const int samples = quick ? 1 : 15;
+    const long calls = quick ? 100 : 20000;
+    std::vector<double> ns;
+    // The first forks start the runtime's threads; none of that is measured.
+    RunSample(EmptySections, 0, 2, 1000, false);
+    int threads = 0;
+    for (int s = 0; s < samples; ++s) {
+        const Sample sample = RunSample(EmptySections, 0, 2, calls, false);
+        ns.push_back(NanosecondsPerCall(sample.seconds, calls));
+        threads = sample.threads;
+    }
+    Row(csv, "construct", 0, 2, calls, ns, threads, threads);
+}
+
+} // namespace
+
+int Main(int argc, char **argv)
+{
+    self_path = argv[0];
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 4 && args[0] == "partner") {
+        return Partner(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()),
+                       std::atol(args[3].c_str()));
+    }
+    if (args.size() < 2 || (args[0] != "sweep" && args[0] != "shifts" && args[0] != "construct")) {
+        std::fprintf(stderr, "usage: in_process sweep|shifts|construct RESULT.csv [--quick]\n");
+        return EXIT_FAILURE;
+    }
+    const bool quick = args.size() > 2 && args[2] == "--quick";
+    std::FILE *csv = std::fopen(args[1].c_str(), "w");
+    if (csv == nullptr) {
+        std::perror(args[1].c_str());
+        return EXIT_FAILURE;
+    }
+    // Each call prints its line; the lines are not what is measured.
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+
+    std::fprintf(csv, "kind,bound,team,calls,samples,median,low,high,p25,p75,threads_low,"
+                      "threads_high\n");
+    if (args[0] == "sweep") {
+        Sweep(csv, quick);
+    } else if (args[0] == "shifts") {
+        Shifts(csv, quick);
+    } else {
+        Construct(csv, quick);
+    }
+    return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "in_process: %s\n", e.what());
+        return EXIT_FAILURE;
+    }
+}
