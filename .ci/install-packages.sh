@@ -4,10 +4,25 @@
 #   .ci/install-packages.sh program   build and run the program
 #   .ci/install-packages.sh tests     the README's test command too
 #   .ci/install-packages.sh clang     the Clang builds (LLVM's OpenMP runtime)
+#   .ci/install-packages.sh cross     the other Linux architectures' builds and tests
 #   .ci/install-packages.sh checks    the scripts in scripts/ besides the above
 #   .ci/install-packages.sh all       everything that .ci/run does
 # Several may be given.
 set -euo pipefail
+
+# The other Linux architectures' compilers and runtimes, from the table of
+# targets in cmake/linux-cross.cmake: g++-TRIPLET and libgomp1-ARCH-cross, or
+# for i386, which runs natively, its multiarch runtimes.
+cross="qemu-user"
+while read -r arch triplet; do
+    cross+=" g++-$triplet"
+    if [ "$arch" = i386 ]; then
+        cross+=" libgomp1:i386 libstdc++6:i386"
+    else
+        cross+=" libgomp1-$arch-cross"
+    fi
+done < <(sed -n 's/^cross_target(\([a-z0-9]*\) *\([a-z0-9_-]*\) .*/\1 \2/p' \
+    "$(dirname "$0")/../cmake/linux-cross.cmake")
 
 # Every package that a task uses is named, even where another package or
 # the base system happens to bring it, so a new machine gets them all.
@@ -15,23 +30,20 @@ declare -A wanted=(
     [program]="build-essential cmake"
     [tests]="build-essential cmake libgtest-dev"
     [clang]="clang libomp-dev"
+    [cross]="build-essential cmake googletest $cross"
     # The checks, benchmarks, packages and cross builds besides the above.
     # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only
     # recommends; groff-base renders the manual page; gnuplot draws the
     # benchmarks' pictures, which rsvg-convert renders.
-    [checks]="clang libomp-dev libclang-rt-dev libbenchmark-dev clang-format clang-tidy cppcheck
+    [checks]="clang libomp-dev libclang-rt-dev clang-format clang-tidy cppcheck
         valgrind binutils coreutils diffutils findutils gzip tar util-linux mount git
         g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386
         dpkg-dev file lintian groff-base unzip debootstrap gnuplot-nox librsvg2-bin fonts-dejavu-core
-        reprotest diffoscope-minimal faketime sudo locales-all
-        qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu
-        g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
-        libgomp1-arm64-cross libgomp1-armhf-cross libgomp1-riscv64-cross libgomp1-ppc64el-cross
-        libgomp1-s390x-cross libgomp1:i386 libstdc++6:i386"
+        reprotest diffoscope-minimal faketime sudo locales-all"
 )
 tasks=("$@")
 if [ ${#tasks[@]} -eq 0 ] || [[ " ${tasks[*]} " == *" all "* ]]; then
-    tasks=(program tests clang checks)
+    tasks=(program tests clang cross checks)
 fi
 packages=()
 for task in "${tasks[@]}"; do

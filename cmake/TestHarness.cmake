@@ -84,23 +84,19 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32 AND PARITY_COUNT_QEMU STREQUAL "PARITY_COU
     "build the program alone.")
 endif()
 
-# Wine for the cross-built tests: one headless prefix in the build tree,
-# made once per run and its wineserver stopped at the end.
+# Wine for the cross-built tests, headless (cmake/wine-headless.sh): one
+# prefix in the build tree, made once per run and its wineserver stopped at
+# the end.
 if(CMAKE_CROSSCOMPILING AND WIN32)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
       "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
       "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")
   endif()
-  get_filename_component(wine_dir ${CMAKE_CROSSCOMPILING_EMULATOR} DIRECTORY)
-  find_program(PARITY_COUNT_WINEBOOT wineboot HINTS ${wine_dir} REQUIRED)
+  get_filename_component(wine_dir ${PARITY_COUNT_WINE} DIRECTORY)
   find_program(PARITY_COUNT_WINESERVER wineserver HINTS ${wine_dir} /usr/lib/wine REQUIRED)
-  set(wine_environment
-    "WINEPREFIX=set:${CMAKE_CURRENT_BINARY_DIR}/wine-prefix"
-    "WINEDEBUG=set:-all"
-    "WINEDLLOVERRIDES=set:mscoree,mshtml=" # no prompt for Mono or Gecko
-    "DISPLAY=unset:")
-  add_test(NAME WinePrefixCreate COMMAND ${PARITY_COUNT_WINEBOOT} --init)
+  set(wine_environment "WINEPREFIX=set:${CMAKE_CURRENT_BINARY_DIR}/wine-prefix")
+  add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
   # --kill fails when the server has already gone; --wait then returns at once.
   add_test(NAME WinePrefixStop
     COMMAND sh -c "\"$0\" --kill 2>/dev/null; exec \"$0\" --wait" ${PARITY_COUNT_WINESERVER})

@@ -3,28 +3,36 @@
 # on this x86-64 machine: under qemu-user, given the target's root as -L (no
 # binfmt registration needed), or for i386 natively, with Debian's multiarch
 # i386 libraries. PARITY_COUNT_ARCH picks the target by its Debian name.
-set(PARITY_COUNT_ARCH "" CACHE STRING "Target: arm64, armhf, riscv64, ppc64el, s390x or i386")
+set(PARITY_COUNT_ARCH "" CACHE STRING "Target: a Debian architecture of the table below")
 # try_compile projects read this file too, and need the choice.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PARITY_COUNT_ARCH)
+set(PARITY_COUNT_FILE_FORMAT "")
+set(cross_targets "")
 
-# cross_target(ARCH TRIPLET PROCESSOR QEMU): one row of targets; QEMU is the
-# qemu-user binary's suffix, or - where the target runs natively.
-macro(cross_target arch triplet processor qemu)
+# cross_target(ARCH TRIPLET PROCESSOR QEMU FORMAT): one row of targets, the
+# one table of them (each has a preset of its name, and .ci/install-packages.sh
+# reads its packages from here): QEMU is the qemu-user binary's suffix, or -
+# where the target runs natively; FORMAT the file format of its programs,
+# which a test reads back from them.
+macro(cross_target arch triplet processor qemu format)
+  list(APPEND cross_targets ${arch})
   if(PARITY_COUNT_ARCH STREQUAL "${arch}")
     set(cross_triplet ${triplet})
     set(CMAKE_SYSTEM_PROCESSOR ${processor})
     set(cross_qemu ${qemu})
+    set(PARITY_COUNT_FILE_FORMAT ${format})
   endif()
 endmacro()
-cross_target(arm64   aarch64-linux-gnu     aarch64 aarch64)
-cross_target(armhf   arm-linux-gnueabihf   armv7l  arm)
-cross_target(riscv64 riscv64-linux-gnu     riscv64 riscv64)
-cross_target(ppc64el powerpc64le-linux-gnu ppc64le ppc64le)
-cross_target(s390x   s390x-linux-gnu       s390x   s390x)
-cross_target(i386    i686-linux-gnu        i686    -)
+cross_target(arm64   aarch64-linux-gnu     aarch64 aarch64 elf64-littleaarch64)
+cross_target(armhf   arm-linux-gnueabihf   armv7l  arm     elf32-littlearm)
+cross_target(riscv64 riscv64-linux-gnu     riscv64 riscv64 elf64-littleriscv)
+cross_target(ppc64el powerpc64le-linux-gnu ppc64le ppc64le elf64-powerpcle)
+cross_target(s390x   s390x-linux-gnu       s390x   s390x   elf64-s390)
+cross_target(i386    i686-linux-gnu        i686    -       elf32-i386)
 
 if(NOT cross_triplet)
-  message(FATAL_ERROR "Set PARITY_COUNT_ARCH to arm64, armhf, riscv64, ppc64el, s390x or i386 "
+  list(JOIN cross_targets ", " names)
+  message(FATAL_ERROR "Set PARITY_COUNT_ARCH to one of ${names} "
     "(the presets of the same names do).")
 endif()
 

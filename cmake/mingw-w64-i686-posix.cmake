@@ -20,10 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Wine runs the tests; building the program needs none.
+# Wine runs the tests, headless (wine-headless.sh); building the program
+# needs none.
 find_program(PARITY_COUNT_WINE wine)
 if(PARITY_COUNT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PARITY_COUNT_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-headless.sh)
 endif()
 
 # Executables that need no DLL beyond the system's: the GCC runtime,

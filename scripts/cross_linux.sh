@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Cross-builds the program and its whole suite for six more Linux
-# architectures and runs every test there: arm64, armhf, riscv64, ppc64el and
-# s390x under qemu-user, i386 natively. The targets build and run side by
-# side; each one's log is shown when it fails. qemu-user runs with this
-# machine's memory ordering, so this proves each toolchain, its OpenMP runtime
-# and the results, not behaviour under a weakly ordered memory system.
+# Cross-builds the program and its whole suite for the other Linux
+# architectures and runs every test there: under qemu-user, or natively for
+# i386. The targets build and run side by side; each one's log is shown when
+# it fails. qemu-user runs with this machine's memory ordering, so this
+# proves each toolchain, its OpenMP runtime and the results, not behaviour
+# under a weakly ordered memory system.
 source "$(dirname "$0")/common.sh"
 
-targets=(arm64 armhf riscv64 ppc64el s390x i386)
+# The targets: a row each of cmake/linux-cross.cmake's table, and a preset
+# each that names it in PARITY_COUNT_ARCH. The two must agree, so that no
+# target can go missing unseen.
+table=$(sed -n 's/^cross_target(\([a-z0-9]*\) .*/\1/p' cmake/linux-cross.cmake | sort)
+presets=$(sed -n 's/.*"PARITY_COUNT_ARCH": "\([a-z0-9]*\)".*/\1/p' CMakePresets.json | sort)
+if [ -z "$table" ] || [ "$table" != "$presets" ]; then
+    echo "FAILED: the presets' targets ($(echo $presets)) are not the toolchain's ($(echo $table))" >&2
+    exit 1
+fi
+read -r -a targets <<<"$(echo $table)"
 need qemu-aarch64 qemu-user
-for triplet in aarch64-linux-gnu arm-linux-gnueabihf riscv64-linux-gnu powerpc64le-linux-gnu \
-               s390x-linux-gnu i686-linux-gnu; do
+while read -r triplet; do
     need "$triplet-g++" "g++-$triplet"
-done
+done < <(sed -n 's/^cross_target([a-z0-9]* *\([a-z0-9_-]*\) .*/\1/p' cmake/linux-cross.cmake)
+
+# target_workflow TARGET: the target's workflow, then proof that its preset
+# built what its name says.
+target_workflow() {
+    cmake --workflow --preset "$1"
+    grep -qx "PARITY_COUNT_ARCH:STRING=$1" "build/$1/CMakeCache.txt" ||
+        { echo "FAILED: the preset $1 built for another target" >&2; return 1; }
+}
 
 jobs=()
 for target in "${targets[@]}"; do
-    jobs+=("cmake --workflow --preset $target" "Linux on $target")
+    jobs+=("target_workflow $target" "Linux on $target")
 done
-side_by_side '^[0-9]+% tests passed' "${jobs[@]}"
+side_by_side '^[0-9]+% tests passed|Test +#[0-9]+: ProgramsAreBuiltForTheTarget' "${jobs[@]}"
