@@ -8,7 +8,22 @@ include(cmake/SourceDate.cmake)
 set(PARITY_COUNT_MAINTAINER "The parity_count authors <parity-count@example.org>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
-install(FILES README.md DESTINATION ${parity_count_install_DOCDIR})
+# The README as installed: its pictures live in the source tree, which an
+# install does not hold, so each picture becomes a line that says where it
+# is rather than a broken image.
+file(READ README.md readme)
+string(REGEX REPLACE "!\\[([^]]*)\\]\\(([^)]*)\\)" "*(A picture in the source tree, \\2: \\1.)*"
+  readme "${readme}")
+set(installed_readme ${PROJECT_BINARY_DIR}/README.md)
+set(written "")
+if(EXISTS ${installed_readme})
+  file(READ ${installed_readme} written)
+endif()
+if(NOT written STREQUAL readme)
+  file(WRITE ${installed_readme} "${readme}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+install(FILES ${installed_readme} DESTINATION ${parity_count_install_DOCDIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR})
 else()

@@ -33,7 +33,7 @@ HANDLE TemporaryFile()
     return file;
 }
 
-std::string ReadToEnd(HANDLE handle)
+std::string ReadAll(HANDLE handle)
 {
     std::string text;
     char chunk[4096];
@@ -48,7 +48,7 @@ std::string ReadFromStart(HANDLE file)
 {
     Check(SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER,
           "SetFilePointer");
-    return ReadToEnd(file);
+    return ReadAll(file);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     ChildResult result;
     if (out == Stdout::Pipe) {
         CloseHandle(pipe_write);
-        result.out = ReadToEnd(pipe_read);
+        result.out = ReadAll(pipe_read);
         CloseHandle(pipe_read);
     }
     WaitForSingleObject(process.hProcess, INFINITE);
