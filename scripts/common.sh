@@ -110,13 +110,17 @@ export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 expected='ungerade: 6  gerade:7'
 
 # readme_blocks DIR: each sh block of the README, in order, into DIR/01,
-# DIR/02, ..., without the indentation of a list item.
+# DIR/02, ..., without the indentation of a list item; and the two commands
+# that the README gives first, as the files DIR/run (build and run the
+# program) and DIR/test (build and run the tests).
 readme_blocks() {
     mkdir -p "$1"
     awk -v dir="$1" '
         /^ *```sh$/ { n++; inb = 1; indent = index($0, "`") - 1; next }
         /^ *```$/ && inb { inb = 0; next }
         inb { print substr($0, indent + 1) > (dir "/" sprintf("%02d", n)) }' README.md
+    cp "$(grep -l 'build/parity_count$' "$1"/[0-9]* | head -n 1)" "$1/run"
+    cp "$(grep -l -- '--workflow --preset default' "$1"/[0-9]* | head -n 1)" "$1/test"
 }
 
 # side_by_side SUMMARY COMMAND TITLE [COMMAND TITLE]...: runs the COMMANDs

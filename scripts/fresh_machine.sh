@@ -29,7 +29,7 @@ readme() {
     local root=$roots/readme
     readme_blocks "$root/blocks"
     local block
-    for block in "$root"/blocks/*; do
+    for block in "$root"/blocks/[0-9]*; do
         printf -- '--- README block %s:\n' "${block##*/}"
         sed 's/^/    /' "$block"
         in_root "$root" "yes | bash -e /blocks/${block##*/}" >"$scratch/block.log" 2>&1 ||

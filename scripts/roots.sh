@@ -28,8 +28,10 @@ trap remove_roots EXIT
 bootstrap_root() {
     local root=$roots/$1 suite=$2
     shift 2
-    unshare --mount --propagation private \
-        debootstrap --variant=minbase "$@" "$suite" "$root" "$mirror"
+    # From the roots' folder: debootstrap's wget, sent SIGHUP by a closed
+    # terminal, goes on in the background and writes wget-log where it runs.
+    (cd "$roots" && unshare --mount --propagation private \
+        debootstrap --variant=minbase "$@" "$suite" "$root" "$mirror")
     cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
 

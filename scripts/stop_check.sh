@@ -87,7 +87,9 @@ stop_at() {
         left+=("files: $(ls -A "$tmp")")
     fi
     git -C "$clone" status --porcelain >"$scratch/tree.after"
-    cmp -s "$scratch/tree.before" "$scratch/tree.after" || left+=("changes to the work tree")
+    if ! cmp -s "$scratch/tree.before" "$scratch/tree.after"; then
+        left+=("changes to the work tree: $(diff "$scratch/tree.before" "$scratch/tree.after" || true)")
+    fi
     if [ ${#left[@]} -gt 0 ]; then
         printf 'FAILED: it left %s\n' "${left[@]}" >&2
         exit 1

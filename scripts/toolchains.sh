@@ -10,12 +10,10 @@
 source "$(dirname "$0")/common.sh"
 source scripts/roots.sh
 
-# The README's commands: its first sh block that runs the program, and the
-# one that runs the workflow.
+# The README's commands that build and run the program, and the tests.
 readme_blocks "$scratch/blocks"
-run_command=$(cat "$(grep -l parity_count "$scratch"/blocks/* | xargs grep -L workflow | head -n 1)")
-test_command=$(cat "$(grep -l -- '--workflow --preset default' "$scratch"/blocks/* | head -n 1)")
-[ -n "$run_command" ] && [ -n "$test_command" ] || { echo "$0: README commands not found" >&2; exit 1; }
+run_command=$(cat "$scratch/blocks/run")
+test_command=$(cat "$scratch/blocks/test")
 
 # toolchain_root NAME SUITE TASKS...: a fresh root with a clone of HEAD in
 # /src and the packages of the install script's TASKS.
