@@ -25,6 +25,7 @@
 // --quick: small bounds, one sample.
 #include "launch.h"
 #include "progress.h"
+#include "reporting_main.h"
 #include "runtime_events.h"
 #include "shifted_workers.h"
 #include "statistics.h"
@@ -44,7 +45,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -446,10 +446,5 @@ int Main(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "in_process: %s\n", e.what());
-        return EXIT_FAILURE;
-    }
+    return ReportingMain("in_process", Main, argc, argv);
 }

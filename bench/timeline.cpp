@@ -15,6 +15,7 @@
 //       fork-to-join time's median, tenth and ninetieth percentiles (µs)
 #include "count_odd_even.h"
 #include "launch.h"
+#include "reporting_main.h"
 #include "runtime_events.h"
 #include "statistics.h"
 
@@ -25,10 +26,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -36,31 +37,16 @@
 
 namespace {
 
+// The CSV's name of each kind of event, in EventKind's order.
+constexpr std::array<const char *, 10> kEventNames{"fork",     "arguments",  "enter", "sections",
+                                                   "share",    "share_done", "leave", "wait_begin",
+                                                   "wait_end", "join"};
+static_assert(kEventNames.size() == static_cast<std::size_t>(EventKind::Join) + 1,
+              "a name for every kind of event");
+
 const char *Name(EventKind kind)
 {
-    switch (kind) {
-    case EventKind::Fork:
-        return "fork";
-    case EventKind::Arguments:
-        return "arguments";
-    case EventKind::Enter:
-        return "enter";
-    case EventKind::Sections:
-        return "sections";
-    case EventKind::Share:
-        return "share";
-    case EventKind::ShareDone:
-        return "share_done";
-    case EventKind::Leave:
-        return "leave";
-    case EventKind::WaitBegin:
-        return "wait_begin";
-    case EventKind::WaitEnd:
-        return "wait_end";
-    case EventKind::Join:
-        return "join";
-    }
-    return "?";
+    return kEventNames.at(static_cast<std::size_t>(kind));
 }
 
 // What each thread did from when to when, in µs from the fork:
@@ -357,10 +343,5 @@ int Main(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "timeline: %s\n", e.what());
-        return EXIT_FAILURE;
-    }
+    return ReportingMain("timeline", Main, argc, argv);
 }

@@ -16,9 +16,10 @@ is_share = "(is('section0') || is('section1') || is('sections'))"
 blue = "#1f77b4"; orange = "#ff7f0e"; purple = "#9467bd"; red = "#d62728"; grey = "#aaaaaa"
 
 # The plot command for one file's spans, x in µs after origin, divided by
-# unit; titles
-# for the legend when key_on, the section labels when labels_on, the lanes'
-# names as y tics when lanes_on.
+# unit; titles for the legend when key_on; the section labels when labels_on
+# is 1, or in a zoom, where two shares may lie side by side, when it is 2:
+# only the section's number, over the middle of its bar; the lanes' names as
+# y tics when lanes_on.
 box(kind, colour, style, h, file, unit, title) = sprintf("'%s' every ::1 using (is('%s') ? (($3+$4)/2-origin)/%g : NaN):2:(($3-origin)/%g):(($4-origin)/%g):($2-%g):($2+%g) with boxxyerror fc rgb '%s' %s %s", file, kind, unit, unit, unit, h, h, colour, style, title eq "" ? "notitle" : "title \"".title."\"")
 spans(file, unit, key_on, labels_on, lanes_on) = \
     box("starting", grey, "fs pattern 4", 0.08, file, unit, key_on ? "starting: from the fork until the thread starts the region's body" : "") . ", " . \
@@ -27,7 +28,8 @@ spans(file, unit, key_on, labels_on, lanes_on) = \
     box("sections", purple, "", 0.22, file, unit, key_on ? "sections 0 and 1 handed out at once (the runtime reports nothing between them)" : "") . ", " . \
     box("wait", red, "", 0.12, file, unit, key_on ? "waiting at the join's barrier, as the runtime reports it" : "") . ", " . \
     box("wait_derived", red, "fs pattern 2", 0.12, file, unit, key_on ? "waiting at the join's barrier, no end reported: until the last thread arrives (the main thread: until the join; a stroke: no wait)" : "") . \
-    (labels_on ? sprintf(", '%s' every ::1 using (%s ? ($3-origin)/%g : NaN):($2+0.36):5 with labels left offset 0.2,0 font ',10' notitle", file, is_share, unit) : "") . \
+    (labels_on == 1 ? sprintf(", '%s' every ::1 using (%s ? ($3-origin)/%g : NaN):($2+0.36):5 with labels left offset 0.2,0 font ',10' notitle", file, is_share, unit) : "") . \
+    (labels_on == 2 ? sprintf(", '%s' every ::1 using (%s ? (($3+$4)/2-origin)/%g : NaN):($2+0.36):(is('section0') ? '0' : is('section1') ? '1' : '0, 1') with labels center font ',10' notitle", file, is_share, unit) : "") . \
     (lanes_on ? sprintf(", '%s' every ::1 using (NaN):2:ytic(5) notitle", file) : "")
 
 # About four tics over a range.
@@ -114,7 +116,7 @@ do for [p = 1:2] {
             set label 2 "join" at join - origin, graph 1.05 center font ",10"
         }
         unset key
-        eval "plot " . spans(file, 1.0, 0, 1, 0)
+        eval "plot " . spans(file, 1.0, 0, 2, 0)
     }
 }
 unset multiplot

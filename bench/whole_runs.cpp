@@ -14,6 +14,7 @@
 // Markdown table.
 #include "launch.h"
 #include "progress.h"
+#include "reporting_main.h"
 #include "statistics.h"
 
 #include <fcntl.h>
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <stdexcept>
@@ -191,10 +191,5 @@ int Main(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    try {
-        return Main(argc, argv);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "whole_runs: %s\n", e.what());
-        return EXIT_FAILURE;
-    }
+    return ReportingMain("whole_runs", Main, argc, argv);
 }

@@ -31,6 +31,20 @@ progress() {
     printf '[%d/7] %s\n' "$stage" "$*" >&2
 }
 
+# table LEFT TITLE COLUMN...: a Markdown table's title, head and alignment
+# row; the first LEFT columns are text, the others numbers.
+table() {
+    local left=$1 title=$2 i
+    shift 2
+    printf '%s\n\n|' "$title"
+    printf ' %s |' "$@"
+    printf '\n|'
+    for ((i = 0; i < $#; i++)); do
+        if [ "$i" -lt "$left" ]; then printf -- '---|'; else printf -- '---:|'; fi
+    done
+    printf '\n'
+}
+
 progress "building the benchmarks with GCC and with Clang"
 # The default preset's settings, with the benchmarks in place of the tests.
 bench_options=(-DBUILD_TESTING=OFF -DPARITY_COUNT_BUILD_BENCHMARKS=ON)
@@ -60,10 +74,8 @@ for runtime in gcc clang; do
     OMP_WAIT_POLICY=passive "$(bin $runtime)/in_process" construct \
         "$data/construct-$runtime-passive.csv" "${flag[@]}"
 done
-echo "An empty parallel sections on a warm team of two (median of the samples, and the middle half of them):"
-echo
-echo "| runtime | wait policy | per construct |"
-echo "|---|---|---:|"
+table 2 "An empty parallel sections on a warm team of two (median of the samples, and the middle half of them):" \
+    "runtime" "wait policy" "per construct"
 for runtime in gcc clang; do
     for policy in "" -passive; do
         awk -F, -v name="$runtime" -v policy="${policy:+passive}" 'NR == 2 {
@@ -83,10 +95,8 @@ for build in "${builds[@]}"; do
     "$(bin "${build%%-*}")/$program" sweep "$data/sweep-$build.csv" "${flag[@]}"
 done
 
-echo "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians; speed-up and ceiling: medians of the per-sample ratios, with the middle half of them):"
-echo
-echo "| build | bound 12, team of one | bound 12, team of two | team of two faster from | speed-up at the top | machine's ceiling at the top | waited for the idle worker (median) |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
+table 1 "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians; speed-up and ceiling: medians of the per-sample ratios, with the middle half of them):" \
+    "build" "bound 12, team of one" "bound 12, team of two" "team of two faster from" "speed-up at the top" "machine's ceiling at the top" "waited for the idle worker (median)"
 for build in "${builds[@]}"; do
     awk -F, -v name="$build" '
         NR == 1 { next }
@@ -125,10 +135,8 @@ for build in "${shift_builds[@]}"; do
     "$(bin "${build%%-*}")/$program" shifts "$data/shifts-$build.csv" "${flag[@]}"
 done
 shift_bound=$((quick ? 1 << 20 : 1 << 28))
-echo "Shifts: the same worker linked 0 to 112 bytes further into its page, at the bound $shift_bound, the eight copies in turn in each round (medians over the rounds; the team of one's time relative to the round's median of the eight; each section's time from the runtime's events):"
-echo
-echo "| build | team of one, relative: slowest and fastest shift | speed-up: slowest and fastest shift | speed-up ÷ ceiling: lowest and highest | section 0 ÷ section 1, team of one: farthest from 1 | the same, team of two | machine's ceiling |"
-echo "|---|---:|---:|---:|---:|---:|---:|"
+table 1 "Shifts: the same worker linked 0 to 112 bytes further into its page, at the bound $shift_bound, the eight copies in turn in each round (medians over the rounds; the team of one's time relative to the round's median of the eight; each section's time from the runtime's events):" \
+    "build" "team of one, relative: slowest and fastest shift" "speed-up: slowest and fastest shift" "speed-up ÷ ceiling: lowest and highest" "section 0 ÷ section 1, team of one: farthest from 1" "the same, team of two" "machine's ceiling"
 for build in "${shift_builds[@]}"; do
     awk -F, -v name="$build" '
         NR == 1 { next }
@@ -161,10 +169,8 @@ for runtime in gcc clang; do
     done
     "$(bin $runtime)/timeline" handouts "$handouts" "$data/handouts-$runtime.csv"
 done
-echo "Which thread took which section, over $handouts runs of the program at the bound 12, each a fresh process (fork to join: median, and the tenth to the ninetieth percentile):"
-echo
-echo "| runtime | hand-outs | fork to join |"
-echo "|---|---|---:|"
+table 2 "Which thread took which section, over $handouts runs of the program at the bound 12, each a fresh process (fork to join: median, and the tenth to the ninetieth percentile):" \
+    "runtime" "hand-outs" "fork to join"
 for runtime in gcc clang; do
     awk -F, -v name="$runtime" '
         NR == 1 { next }
