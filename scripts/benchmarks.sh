@@ -21,6 +21,8 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 rm -rf "$results"
 mkdir -p "$results/data"
+# A quick run's noise must never reach the committed figures and pictures.
+bench_before=$(git status --porcelain -- bench 2>/dev/null || true)
 data=$results/data
 pictures=$scratch/pictures # drawn here, put in place at the end
 mkdir -p "$pictures"
@@ -242,4 +244,9 @@ if [ "$quick" = 1 ]; then
 else
     cp "$pictures"/*.svg bench/
     echo "Pictures: bench/*.svg; the numbers behind them: $data"
+fi
+if [ "$quick" = 1 ] && [ "$(git status --porcelain -- bench 2>/dev/null || true)" != "$bench_before" ]; then
+    git status --porcelain -- bench >&2
+    echo "FAILED: a quick run changed bench/, which holds a full run's figures and pictures" >&2
+    exit 1
 fi

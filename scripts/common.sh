@@ -41,7 +41,9 @@ if [ -z "${PARITY_COUNT_RUN_DIR:-}" ] || [ ! -d "$PARITY_COUNT_RUN_DIR" ]; then
     # go with it too.
     mkdir "$PARITY_COUNT_RUN_DIR/tmp"
     TMPDIR=$PARITY_COUNT_RUN_DIR/tmp
-    export PARITY_COUNT_RUN PARITY_COUNT_RUN_DIR TMPDIR
+    # When the run began, for the steps' headings.
+    PARITY_COUNT_RUN_STARTED=$EPOCHSECONDS
+    export PARITY_COUNT_RUN PARITY_COUNT_RUN_DIR TMPDIR PARITY_COUNT_RUN_STARTED
 
     # stop_run STATUS: asks the run's processes to stop, kills those left
     # after ten seconds, removes the run's directory and exits with STATUS.
@@ -77,9 +79,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scratch=$(mktemp -d "$PARITY_COUNT_RUN_DIR/scratch.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# A heading for the step that follows.
+# A heading for the step that follows, with how far into the run it starts,
+# so that a log shows where the time goes and how soon a failure came.
 step() {
-    printf '\n=== %s\n' "$*"
+    printf '\n=== %s (at %d s)\n' "$*" $((EPOCHSECONDS - ${PARITY_COUNT_RUN_STARTED:-$EPOCHSECONDS}))
 }
 
 # Runs a command with its output kept aside; if it fails, shows that output
