@@ -16,7 +16,7 @@
 //
 // A sample is a batch of calls that takes at least a set time. Before each
 // team-of-one sample the program waits until its other threads have stopped
-// using the processor (the runtime's idle worker spins for a while after a
+// using the processor (the runtime's idle thread spins for a while after a
 // team-of-two sample), and says how long that took. The ceiling: the same
 // team-of-one batch run by this process and, side by side, by a second one,
 // against this process alone. Every row says the team size that the runtime

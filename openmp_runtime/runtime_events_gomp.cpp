@@ -1,7 +1,7 @@
 // GCC's libgomp has no tools interface: a program that links this is linked
 // with --wrap for the entries that start a region and hand out sections, so
-// that every call to them, the worker's included, passes through here on
-// its way to libgomp. The join's barrier is libgomp's own and reports
+// that every call to them, the second thread's included, passes through
+// here on its way to libgomp. The join's barrier is libgomp's own and reports
 // nothing: a thread's wait there is seen only from its end of the body to
 // the join.
 #include "runtime_events.h"

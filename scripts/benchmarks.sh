@@ -98,7 +98,7 @@ for build in "${builds[@]}"; do
 done
 
 table 1 "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians; speed-up and ceiling: medians of the per-sample ratios, with the middle half of them):" \
-    "build" "bound 12, team of one" "bound 12, team of two" "team of two faster from" "speed-up at the top" "machine's ceiling at the top" "waited for the idle worker (median)"
+    "build" "bound 12, team of one" "bound 12, team of two" "team of two faster from" "speed-up at the top" "machine's ceiling at the top" "waited for the idle thread (median)"
 for build in "${builds[@]}"; do
     awk -F, -v name="$build" '
         NR == 1 { next }
