@@ -7,16 +7,10 @@
 # under a weakly ordered memory system.
 source "$(dirname "$0")/common.sh"
 
-# The targets: a row each of cmake/linux-cross.cmake's table, and a preset
-# each that names it in PARITY_COUNT_ARCH. The two must agree, so that no
-# target can go missing unseen.
-table=$(sed -n 's/^cross_target(\([a-z0-9]*\) .*/\1/p' cmake/linux-cross.cmake | sort)
-presets=$(sed -n 's/.*"PARITY_COUNT_ARCH": "\([a-z0-9]*\)".*/\1/p' CMakePresets.json | sort)
-if [ -z "$table" ] || [ "$table" != "$presets" ]; then
-    echo "FAILED: the presets' targets ($(echo $presets)) are not the toolchain's ($(echo $table))" >&2
-    exit 1
-fi
-read -r -a targets <<<"$(echo $table)"
+# The targets: a row each of cmake/linux-cross.cmake's table, each with a
+# preset of its name (the test CrossTargetsMatchThePresets holds the two
+# together).
+mapfile -t targets < <(sed -n 's/^cross_target(\([a-z0-9]*\) .*/\1/p' cmake/linux-cross.cmake)
 need qemu-aarch64 qemu-user
 while read -r triplet; do
     need "$triplet-g++" "g++-$triplet"
