@@ -55,12 +55,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Call = void (*)(int);
 
-[[noreturn]] void Fail(const std::string &what)
-{
-    std::fprintf(stderr, "in_process: %s\n", what.c_str());
-    std::exit(EXIT_FAILURE);
-}
-
 double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -178,40 +172,33 @@ long CallsPerSample(Call call, int bound, double min_seconds)
 // The second process of a ceiling sample: this program again, which says on
 // descriptor 3 that it is ready, waits for a word on descriptor 4 before its
 // batch, and says on descriptor 3 when the batch is done.
-std::string self_path;
-
 double SideBySide(int copy, int bound, long calls)
 {
     std::array<int, 2> ready{};
     std::array<int, 2> go{};
     if (pipe(ready.data()) != 0 || pipe(go.data()) != 0) {
-        Fail(std::string("pipe: ") + std::strerror(errno));
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     posix_spawn_file_actions_adddup2(&actions, go[0], 4);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    try {
-        pid = Spawn({self_path, "partner", std::to_string(copy), std::to_string(bound),
-                     std::to_string(calls)},
-                    EnvironmentWithoutCallersSettings({}), &actions);
-    } catch (const std::runtime_error &e) {
-        Fail(e.what());
-    }
+    const pid_t pid = Spawn({"/proc/self/exe", "partner", std::to_string(copy),
+                             std::to_string(bound), std::to_string(calls)},
+                            EnvironmentWithoutCallersSettings({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     close(go[0]);
     char word = 0;
     if (read(ready[0], &word, 1) != 1) {
-        Fail("the second process did not get ready");
+        throw std::runtime_error("the second process did not get ready");
     }
     const TeamOf team_of(1);
     WaitUntilAlone();
     const Clock::time_point start = Clock::now();
     if (write(go[1], "g", 1) != 1) {
-        Fail("cannot start the second process");
+        throw std::runtime_error("cannot start the second process");
     }
     const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
     for (long i = 0; i < calls; ++i) {
@@ -219,7 +206,7 @@ double SideBySide(int copy, int bound, long calls)
     }
     // The second process says when its batch is done, before it exits.
     if (read(ready[0], &word, 1) != 1) {
-        Fail("the second process did not finish its batch");
+        throw std::runtime_error("the second process did not finish its batch");
     }
     const double seconds = Seconds(start);
     int status = 0;
@@ -228,7 +215,7 @@ double SideBySide(int copy, int bound, long calls)
     close(ready[0]);
     close(go[1]);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail("the second process failed");
+        throw std::runtime_error("the second process failed");
     }
     return seconds;
 }
@@ -301,7 +288,8 @@ void WriteRows(std::FILE *csv, long long label, long calls, const Samples &s, bo
 {
     Row(csv, "time", label, 1, calls, s.one.ns_per_call, s.one.threads_low, s.one.threads_high);
     Row(csv, "time", label, 2, calls, s.two.ns_per_call, s.two.threads_low, s.two.threads_high);
-    Row(csv, "speed_up", label, 0, calls, Ratios(s.one.ns_per_call, s.two.ns_per_call), 0, 0);
+    const std::vector<double> speed_ups = SpeedUps(s.one.ns_per_call, s.two.ns_per_call);
+    Row(csv, "speed_up", label, 0, calls, speed_ups, 0, 0);
     Row(csv, "waited_ms", label, 1, calls, s.one.waited_ms, 0, 0);
     if (sections) {
         // A runtime that hands a team of one both sections at once (libomp)
@@ -322,8 +310,7 @@ void WriteRows(std::FILE *csv, long long label, long calls, const Samples &s, bo
         // The speed-up as a share of the ceiling of the same round: how much
         // of what two processes got from the machine just then the team of
         // two got.
-        Row(csv, "of_ceiling", label, 0, calls,
-            Ratios(Ratios(s.one.ns_per_call, s.two.ns_per_call), s.ceiling), 0, 0);
+        Row(csv, "of_ceiling", label, 0, calls, Ratios(speed_ups, s.ceiling), 0, 0);
     }
 }
 
@@ -410,7 +397,6 @@ void Construct(std::FILE *csv, bool quick)
 
 int Main(int argc, char **argv)
 {
-    self_path = argv[0];
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "partner") {
         return Partner(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()),

@@ -5,8 +5,4 @@
 #define PARITY_COUNT_TEXT(bytes)                                                                   \
     ".pushsection .text\n.balign 4096\n.skip " #bytes ", 0xcc\n.popsection"
 #define PARITY_COUNT_PAD(bytes) PARITY_COUNT_TEXT(bytes)
-#if PARITY_COUNT_PADDING > 0
 asm(PARITY_COUNT_PAD(PARITY_COUNT_PADDING));
-#else
-asm(".pushsection .text\n.balign 4096\n.popsection");
-#endif

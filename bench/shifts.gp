@@ -1,16 +1,26 @@
 # The shift benchmark (in_process shifts) as one small picture, from its
 # result files in dir, each build's rows by kind and team
-# (shifts-BUILD-KIND-TEAM.csv), which scripts/benchmarks.sh derives. Left: the team of one's time at each shift, the
-# same code linked 0 to 112 bytes further into its page, over the median of
-# the eight in the same round, which the machine's drift does not touch;
-# right: the team of two's speed-up at each shift over the ceiling of the
-# same round (the same code in two processes side by side), so that neither
-# the drift nor how the machine shares its processors shows. The builds as shipped and unoptimised have
-# each section's loop in a 64-byte line of its own; "inlined" is the worker
-# as it was before, its loops inlined where they fell.
+# (shifts-BUILD-KIND-TEAM.csv), which scripts/benchmarks.sh derives. Left:
+# the team of one's time at each shift, the same code linked 0 to 112 bytes
+# further into its page, over the median of the eight in the same round,
+# which the machine's drift does not touch; right: the team of two's
+# speed-up at each shift over the ceiling of the same round (the same code
+# in two processes side by side), so that neither the drift nor how the
+# machine shares its processors shows. The builds as shipped and
+# unoptimised have each section's loop in a 64-byte line of its own;
+# "inlined" is the worker as it was before, its loops inlined where they
+# fell.
 #   gnuplot -e "dir='...'; out='...'; bound_label='2^{28}'; machine='...'" shifts.gp
 set datafile separator ","
 file(name) = dir."/shifts-".name.".csv"
+# The builds, each a series of its own: GCC's in green, Clang's in purple,
+# light for the inlined control; as shipped solid, unoptimised dashed.
+array names[6] = ["gcc", "gcc-unoptimised", "gcc-inlined", "clang", "clang-unoptimised", "clang-inlined"]
+array titles[6] = ["GCC, as shipped", "GCC, unoptimised", "GCC, loops inlined as before", \
+                   "Clang, as shipped", "Clang, unoptimised", "Clang, loops inlined as before"]
+array colours[6] = ["#2ca02c", "#2ca02c", "#98df8a", "#9467bd", "#9467bd", "#c5b0d5"]
+array dashes[6] = [1, 2, 3, 1, 2, 3]
+array points[6] = [7, 6, 9, 5, 4, 11]
 # Series side by side around each shift, 2 bytes apart.
 dodge(k) = 2 * k - 5
 
@@ -26,25 +36,16 @@ set key top left font ",9" samplen 2 box opaque maxrows 3
 set title "team of one: time over the round's median of the eight copies"
 set ylabel "relative time"
 set yrange [0.7:1.7]
-series(name, k, colour, dash, point, title) = sprintf("file('%s-relative_time-1') using ($2 + dodge(%d)):6:9:10 with yerrorlines lw 2 dt %d lc rgb '%s' pt %d ps 0.6 title '%s'", name, k, dash, colour, point, title)
-plots = series("gcc", 0, "#2ca02c", 1, 7, "GCC, as shipped") . ", " . \
-        series("gcc-unoptimised", 1, "#2ca02c", 2, 6, "GCC, unoptimised") . ", " . \
-        series("gcc-inlined", 2, "#98df8a", 3, 9, "GCC, loops inlined as before") . ", " . \
-        series("clang", 3, "#9467bd", 1, 5, "Clang, as shipped") . ", " . \
-        series("clang-unoptimised", 4, "#9467bd", 2, 4, "Clang, unoptimised") . ", " . \
-        series("clang-inlined", 5, "#c5b0d5", 3, 11, "Clang, loops inlined as before")
-eval "plot " . plots
+plot for [k = 1:6] file(names[k]."-relative_time-1") using ($2 + dodge(k - 1)):6:9:10 \
+    with yerrorlines lw 2 dt dashes[k] lc rgb colours[k] pt points[k] ps 0.6 title titles[k]
 
 set title "team of two: speed-up over the same round's ceiling"
 set ylabel "speed-up ÷ ceiling"
 set format y "%.1f"
 set yrange [0.4:1.4]
 unset key
-share(name, k, colour, dash, point) = sprintf("file('%s-of_ceiling-0') using ($2 + dodge(%d)):6:9:10 with yerrorlines lw 2 dt %d lc rgb '%s' pt %d ps 0.6 notitle", name, k, dash, colour, point)
 set label 1 "1: as much as two processes side by side got" at graph 0.02, graph 0.06 font ",9"
-plots = share("gcc", 0, "#2ca02c", 1, 7) . ", " . share("gcc-unoptimised", 1, "#2ca02c", 2, 6) . ", " . \
-        share("gcc-inlined", 2, "#98df8a", 3, 9) . ", " . share("clang", 3, "#9467bd", 1, 5) . ", " . \
-        share("clang-unoptimised", 4, "#9467bd", 2, 4) . ", " . share("clang-inlined", 5, "#c5b0d5", 3, 11) . \
-        ", 1 with lines lw 1.5 lc 'black' dt 4 notitle"
-eval "plot " . plots
+plot for [k = 1:6] file(names[k]."-of_ceiling-0") using ($2 + dodge(k - 1)):6:9:10 \
+    with yerrorlines lw 2 dt dashes[k] lc rgb colours[k] pt points[k] ps 0.6 notitle, \
+    1 with lines lw 1.5 lc 'black' dt 4 notitle
 unset multiplot

@@ -74,11 +74,12 @@ inline double NanosecondsPerCall(double seconds, long calls)
     return seconds * 1e9 / static_cast<double>(calls);
 }
 
-// How many times as fast the team of two is: the team of one's time over
-// the team of two's.
-inline double SpeedUp(double team_of_one, double team_of_two)
+// How many times as fast the team of two is, sample by sample: the team of
+// one's time over the team of two's in the same round.
+inline std::vector<double> SpeedUps(const std::vector<double> &team_of_one,
+                                    const std::vector<double> &team_of_two)
 {
-    return team_of_one / team_of_two;
+    return Ratios(team_of_one, team_of_two);
 }
 
 // The most that two cores of the machine give at that moment: one process

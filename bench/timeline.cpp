@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,7 +100,6 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
 {
     const auto us = [fork](long long ns) { return MicrosecondsBetween(fork, ns); };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
-    std::map<int, long long> share_began;
     std::map<int, RuntimeEvent> share;
     std::map<int, long long> left;
     std::map<int, std::string> cpus;
@@ -209,8 +207,13 @@ int OneRun(int bound, const char *path, const char *spans_path)
 }
 
 // One run's events, as another process wrote them.
+struct Share {
+    int thread;
+    int first;
+    int last;
+};
 struct Run {
-    std::vector<std::string> shares; // "thread:first-last", in order
+    std::vector<Share> shares; // in order
     double fork_to_join_us = -1;
 };
 
@@ -245,8 +248,7 @@ Run ReadRun(int fd)
             continue;
         }
         if (std::strcmp(event.data(), "share") == 0) {
-            run.shares.push_back(std::to_string(thread) + ":" + std::to_string(first) +
-                                 (first == last ? "" : "-" + std::to_string(last)));
+            run.shares.push_back(Share{thread, first, last});
         } else if (std::strcmp(event.data(), "join") == 0) {
             run.fork_to_join_us = us;
         }
@@ -259,14 +261,10 @@ Run ReadRun(int fd)
 std::string HandOut(const Run &run)
 {
     std::array<std::string, 2> by_section;
-    for (const std::string &share : run.shares) {
-        const std::string who = share[0] == '0' ? "main thread" : "second thread";
-        for (std::size_t s = 0; s < 2; ++s) {
-            const std::string digit = std::to_string(s);
-            if (share.find(":" + digit) != std::string::npos ||
-                share.find("-" + digit) != std::string::npos) {
-                by_section.at(s) = who;
-            }
+    for (const Share &share : run.shares) {
+        for (int s = std::max(share.first, 0); s <= std::min(share.last, 1); ++s) {
+            by_section.at(static_cast<std::size_t>(s)) =
+                share.thread == 0 ? "main thread" : "second thread";
         }
     }
     if (by_section[0] == by_section[1]) {
@@ -275,7 +273,7 @@ std::string HandOut(const Run &run)
     return "section 0 on the " + by_section[0] + "; section 1 on the " + by_section[1];
 }
 
-int HandOuts(const char *self, int runs, const char *path)
+int HandOuts(int runs, const char *path)
 {
     std::map<std::string, int> counts;
     std::vector<double> fork_to_join;
@@ -289,13 +287,8 @@ int HandOuts(const char *self, int runs, const char *path)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        try {
-            pid = Spawn({self, "12", "/dev/fd/3"}, EnvironmentWithoutCallersSettings({}), &actions);
-        } catch (const std::runtime_error &e) {
-            std::fprintf(stderr, "timeline: %s\n", e.what());
-            return EXIT_FAILURE;
-        }
+        const pid_t pid = Spawn({"/proc/self/exe", "12", "/dev/fd/3"},
+                                EnvironmentWithoutCallersSettings({}), &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         const Run run = ReadRun(fds[0]);
@@ -331,7 +324,7 @@ int HandOuts(const char *self, int runs, const char *path)
 int Main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "handouts") == 0 && std::atoi(argv[2]) > 0) {
-        return HandOuts(argv[0], std::atoi(argv[2]), argv[3]);
+        return HandOuts(std::atoi(argv[2]), argv[3]);
     }
     if (argc == 3 || argc == 4) {
         return OneRun(std::atoi(argv[1]), argv[2], argc == 4 ? argv[3] : nullptr);

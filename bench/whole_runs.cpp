@@ -53,12 +53,6 @@ struct Samples {
     std::vector<double> wall_ms, cpu_ms, peak_mib;
 };
 
-[[noreturn]] void Fail(const std::string &what)
-{
-    std::fprintf(stderr, "whole_runs: %s\n", what.c_str());
-    std::exit(EXIT_FAILURE);
-}
-
 // One run of the case, its output to /dev/null.
 void RunOnce(const Case &c, Samples &samples)
 {
@@ -69,24 +63,19 @@ void RunOnce(const Case &c, Samples &samples)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    try {
-        pid = Spawn({c.program}, env, &actions);
-    } catch (const std::runtime_error &e) {
-        Fail(e.what());
-    }
+    const pid_t pid = Spawn({c.program}, env, &actions);
     posix_spawn_file_actions_destroy(&actions);
 
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) {
-            Fail(std::string("wait4: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("wait4: ") + std::strerror(errno));
         }
     }
     const auto stop = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail(c.program + " did not exit with 0");
+        throw std::runtime_error(c.program + " did not exit with 0");
     }
     samples.wall_ms.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
     samples.cpu_ms.push_back(Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime));
@@ -162,7 +151,7 @@ void WholeRun(int runs, const std::string &reference, const std::vector<std::str
         for (const std::string &named : programs) {
             const std::size_t equals = named.find('=');
             if (equals == std::string::npos) {
-                Fail("expected NAME=PROGRAM, got " + named);
+                throw std::runtime_error("expected NAME=PROGRAM, got " + named);
             }
             cases.push_back({named.substr(0, equals), named.substr(equals + 1), settings});
         }

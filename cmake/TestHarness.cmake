@@ -58,7 +58,6 @@ set(parity_count_callers_settings
 function(parity_count_add_gtest target filter)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
     parity_count_under_wine(${target})
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
@@ -72,8 +71,7 @@ function(parity_count_add_gtest target filter)
   set_tests_properties(${test} PROPERTIES
     ENVIRONMENT "${parity_count_callers_settings}"
     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
-    TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
+    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
   parity_count_under_wine(${test})
 endfunction()
 

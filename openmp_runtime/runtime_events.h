@@ -1,5 +1,5 @@
-#ifndef PARITY_COUNT_RUNTIME_EVENTS_RUNTIME_EVENTS_H
-#define PARITY_COUNT_RUNTIME_EVENTS_RUNTIME_EVENTS_H
+#ifndef PARITY_COUNT_OPENMP_RUNTIME_RUNTIME_EVENTS_H
+#define PARITY_COUNT_OPENMP_RUNTIME_RUNTIME_EVENTS_H
 
 // What the OpenMP runtime does in the parallel regions that a piece of code
 // starts, event by event, as the runtime itself reports it: GCC's libgomp

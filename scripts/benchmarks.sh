@@ -56,6 +56,21 @@ need clang++ clang
 quietly cmake --preset default -B build/bench-clang "${bench_options[@]}" -DCMAKE_CXX_COMPILER=clang++
 quietly cmake --build build/bench-clang
 bin() { if [ "$1" = gcc ]; then echo build/bench/bench; else echo build/bench-clang/bench; fi; }
+# The runtime that a compiler's build uses, as the tables name it.
+runtime_of() { if [ "$1" = gcc ]; then echo "GCC, libgomp"; else echo "Clang, libomp"; fi; }
+# The in-process program of a build named COMPILER[-unoptimised|-inlined].
+program_of() {
+    case $1 in
+    *-unoptimised) echo in_process_unoptimised ;;
+    *-inlined) echo in_process_inlined ;;
+    *) echo in_process ;;
+    esac
+}
+# awk's median of a[1..n], for the tables' medians of medians.
+awk_median='function median(a, n,    i, j, x) {
+    for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}'
 
 # lscpu needs /sys, which a bare root may lack; the model is only a label.
 model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -1 || true)
@@ -80,8 +95,8 @@ table 2 "An empty parallel sections on a warm team of two (median of the samples
     "runtime" "wait policy" "per construct"
 for runtime in gcc clang; do
     for policy in "" -passive; do
-        awk -F, -v name="$runtime" -v policy="${policy:+passive}" 'NR == 2 {
-            printf "| %s | %s | %.2f µs (%.2f to %.2f) |\n", name == "gcc" ? "GCC, libgomp" : "Clang, libomp",
+        awk -F, -v name="$(runtime_of $runtime)" -v policy="${policy:+passive}" 'NR == 2 {
+            printf "| %s | %s | %.2f µs (%.2f to %.2f) |\n", name,
                 policy == "" ? "default" : policy, $6 / 1000, $9 / 1000, $10 / 1000 }' \
             "$data/construct-$runtime$policy.csv"
     done
@@ -92,15 +107,13 @@ progress "the bound sweep: GCC and Clang, optimised and unoptimised"
 builds=(gcc gcc-unoptimised clang clang-unoptimised)
 for build in "${builds[@]}"; do
     echo "  $build" >&2
-    program=in_process
-    [ "${build#*-}" = unoptimised ] && program=in_process_unoptimised
-    "$(bin "${build%%-*}")/$program" sweep "$data/sweep-$build.csv" "${flag[@]}"
+    "$(bin "${build%%-*}")/$(program_of "$build")" sweep "$data/sweep-$build.csv" "${flag[@]}"
 done
 
 table 1 "Bound sweep, in process, thread pool warm: the same count_odd_even call on a team of one and on a team of two (medians; speed-up and ceiling: medians of the per-sample ratios, with the middle half of them):" \
     "build" "bound 12, team of one" "bound 12, team of two" "team of two faster from" "speed-up at the top" "machine's ceiling at the top" "waited for the idle thread (median)"
 for build in "${builds[@]}"; do
-    awk -F, -v name="$build" '
+    awk -F, -v name="$build" "$awk_median"'
         NR == 1 { next }
         $1 == "time" && $3 == 1 { one[$2] = $6; order[++n] = $2 }
         $1 == "time" && $3 == 2 { two[$2] = $6 }
@@ -108,10 +121,6 @@ for build in "${builds[@]}"; do
         $1 == "ceiling" { ceiling[$2] = sprintf("%.2fx (%.2f to %.2f)", $6, $9, $10) }
         $1 == "waited_ms" { waited[++w] = $6 }
         function us(ns) { return sprintf("%.2f µs", ns / 1000) }
-        function median(a, n,    i, j, x) {
-            for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
-            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-        }
         END {
             # The smallest bound from which the team of two wins at every
             # larger bound too.
@@ -129,18 +138,13 @@ progress "the shifts: each build with its worker linked at eight places"
 shift_builds=(gcc gcc-unoptimised gcc-inlined clang clang-unoptimised clang-inlined)
 for build in "${shift_builds[@]}"; do
     echo "  $build" >&2
-    program=in_process
-    case $build in
-    *-unoptimised) program=in_process_unoptimised ;;
-    *-inlined) program=in_process_inlined ;;
-    esac
-    "$(bin "${build%%-*}")/$program" shifts "$data/shifts-$build.csv" "${flag[@]}"
+    "$(bin "${build%%-*}")/$(program_of "$build")" shifts "$data/shifts-$build.csv" "${flag[@]}"
 done
-shift_bound=$((quick ? 1 << 20 : 1 << 28))
-table 1 "Shifts: the same worker linked 0 to 112 bytes further into its page, at the bound $shift_bound, the eight copies in turn in each round (medians over the rounds; the team of one's time relative to the round's median of the eight; each section's time from the runtime's events):" \
+shift_power=$((quick ? 20 : 28))
+table 1 "Shifts: the same worker linked 0 to 112 bytes further into its page, at the bound 2^$shift_power, the eight copies in turn in each round (medians over the rounds; the team of one's time relative to the round's median of the eight; each section's time from the runtime's events):" \
     "build" "team of one, relative: slowest and fastest shift" "speed-up: slowest and fastest shift" "speed-up ÷ ceiling: lowest and highest" "section 0 ÷ section 1, team of one: farthest from 1" "the same, team of two" "machine's ceiling"
 for build in "${shift_builds[@]}"; do
-    awk -F, -v name="$build" '
+    awk -F, -v name="$build" "$awk_median"'
         NR == 1 { next }
         $1 == "relative_time" { r = $6; if (n++ == 0 || r > slow) { slow = r; slow_at = $2 }; if (n == 1 || r < fast) { fast = r; fast_at = $2 } }
         $1 == "speed_up" { g = $6; if (m++ == 0 || g < worst) { worst = g; worst_at = $2 }; if (m == 1 || g > best) { best = g; best_at = $2 } }
@@ -149,10 +153,6 @@ for build in "${shift_builds[@]}"; do
         $1 == "section0_ns" && $3 == 2 { s0[$2] = $6 }
         $1 == "section1_ns" && $3 == 2 { s1[$2] = $6 }
         $1 == "ceiling" { c[++k] = $6 }
-        function median(a, n,    i, j, x) {
-            for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
-            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-        }
         END {
             for (s in s0) { q = s0[s] / s1[s]; d = q > 1 ? q : 1 / q; if (d > two) { two = d; two_v = q; two_at = s } }
             printf "| %s | %.2f (at %s) and %.2f (at %s) | %.2fx (at %s) and %.2fx (at %s) | %.2f (at %s) and %.2f (at %s) | %s | %.2f (at %s) | %.2fx |\n",
@@ -163,9 +163,10 @@ for build in "${shift_builds[@]}"; do
 done
 echo
 
+large_bound=$((1 << 26)) # the timelines' second run
 progress "timelines of one run on each runtime, at the bound 12 and at 2^26, and $handouts runs' hand-outs"
 for runtime in gcc clang; do
-    for bound in 12 $((1 << 26)); do
+    for bound in 12 $large_bound; do
         "$(bin $runtime)/timeline" "$bound" "$data/events-$runtime-$bound.csv" \
             "$data/spans-$runtime-$bound.csv" >/dev/null
     done
@@ -174,12 +175,12 @@ done
 table 2 "Which thread took which section, over $handouts runs of the program at the bound 12, each a fresh process (fork to join: median, and the tenth to the ninetieth percentile):" \
     "runtime" "hand-outs" "fork to join"
 for runtime in gcc clang; do
-    awk -F, -v name="$runtime" '
+    awk -F, -v name="$(runtime_of $runtime)" '
         NR == 1 { next }
         $1 == "runs" { runs = $2; next }
         $1 ~ /^fork_to_join_us_/ { v[substr($1, 17)] = $2; next }
         { counts = counts (counts == "" ? "" : "; ") $1 ": " $2 }
-        END { printf "| %s | %s | %.0f µs (%.0f to %.0f) |\n", name == "gcc" ? "GCC, libgomp" : "Clang, libomp",
+        END { printf "| %s | %s | %.0f µs (%.0f to %.0f) |\n", name,
                   counts, v["median"], v["p10"], v["p90"] }' "$data/handouts-$runtime.csv"
 done
 echo
@@ -193,12 +194,10 @@ done
 quietly gnuplot -e "dir='$data'; time_svg='$pictures/bound_sweep_time.svg'; \
     speedup_svg='$pictures/bound_sweep_speedup.svg'; machine='$machine'" bench/bound_sweep.gp
 quietly gnuplot -e "dir='$data'; out='$pictures/shifts.svg'; \
-    bound_label='$([ "$quick" = 1 ] && echo '2^{20}' || echo '2^{28}')'; machine='$machine'" bench/shifts.gp
+    bound_label='2^{$shift_power}'; machine='$machine'" bench/shifts.gp
 for runtime in gcc clang; do
-    label="GCC, libgomp"
-    [ "$runtime" = gcc ] || label="Clang, libomp"
-    quietly gnuplot -e "small='$data/spans-$runtime-12.csv'; large='$data/spans-$runtime-$((1 << 26)).csv'; \
-        large_label='2^{26}'; runtime='$label'; out='$pictures/timeline-$runtime.svg'" bench/timeline.gp
+    quietly gnuplot -e "small='$data/spans-$runtime-12.csv'; large='$data/spans-$runtime-$large_bound.csv'; \
+        large_label='2^{26}'; runtime='$(runtime_of $runtime)'; out='$pictures/timeline-$runtime.svg'" bench/timeline.gp
 done
 # Each must render as a reader's viewer would.
 for svg in "$pictures"/*.svg; do
@@ -231,7 +230,7 @@ check "every whole run took CPU time" \
 for runtime in gcc clang; do
     check "$runtime's region at 2^26 lasts longer than at 12" \
         '$1 == "join" { j[++n] = $5 } END { exit !(n == 2 && j[2] > j[1] && j[1] > 0) }' \
-        "$data/events-$runtime-12.csv" "$data/events-$runtime-$((1 << 26)).csv"
+        "$data/events-$runtime-12.csv" "$data/events-$runtime-$large_bound.csv"
     check "$runtime's hand-outs add up to its runs" \
         'NR > 1 && $1 == "runs" { runs = $2; next } NR > 1 && $1 !~ /^fork_to_join/ { sum += $2 }
          END { exit sum != runs }' "$data/handouts-$runtime.csv"

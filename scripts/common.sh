@@ -8,10 +8,11 @@ set -euo pipefail
 # it: it runs itself again as its child and waits. When the child ends, or a
 # signal ends the wait, it stops every process of the run, waits for them,
 # and removes the run's directory, where every script of the run keeps its
-# scratch files and its Debian roots, and every program its temporary files. A process belongs to the run when its
-# environment carries the run's word in PARITY_COUNT_RUN, which every child
-# inherits and in_root passes on: that finds background jobs, which ignore
-# Ctrl-C, and a daemon such as wineserver that has left the process group.
+# scratch files and its Debian roots, and every program its temporary files.
+# A process belongs to the run when its environment carries the run's word
+# in PARITY_COUNT_RUN, which every child inherits and in_root passes on: that
+# finds background jobs, which ignore Ctrl-C, and a daemon such as
+# wineserver that has left the process group.
 # Each root runs its mounts in a mount namespace of its own, which goes with
 # its last process. A run inside a root (CI in a fresh root) adds a word of
 # its own, so that it stops only its own processes.

@@ -9,23 +9,11 @@ source "$(dirname "$0")/common.sh"
 
 # The targets: a row each of cmake/linux-cross.cmake's table, each with a
 # preset of its name (the test CrossTargetsMatchThePresets holds the two
-# together).
-mapfile -t targets < <(sed -n 's/^cross_target(\([a-z0-9]*\) .*/\1/p' cmake/linux-cross.cmake)
+# together, and ProgramsAreBuiltForTheTarget reads each build's machine).
 need qemu-aarch64 qemu-user
-while read -r triplet; do
-    need "$triplet-g++" "g++-$triplet"
-done < <(sed -n 's/^cross_target([a-z0-9]* *\([a-z0-9_-]*\) .*/\1/p' cmake/linux-cross.cmake)
-
-# target_workflow TARGET: the target's workflow, then proof that its preset
-# built what its name says.
-target_workflow() {
-    cmake --workflow --preset "$1"
-    grep -qx "PARITY_COUNT_ARCH:STRING=$1" "build/$1/CMakeCache.txt" ||
-        { echo "FAILED: the preset $1 built for another target" >&2; return 1; }
-}
-
 jobs=()
-for target in "${targets[@]}"; do
-    jobs+=("target_workflow $target" "Linux on $target")
-done
+while read -r target triplet; do
+    need "$triplet-g++" "g++-$triplet"
+    jobs+=("cmake --workflow --preset $target" "Linux on $target")
+done < <(sed -n 's/^cross_target(\([a-z0-9]*\) *\([a-z0-9_-]*\) .*/\1 \2/p' cmake/linux-cross.cmake)
 side_by_side '^[0-9]+% tests passed|Test +#[0-9]+: ProgramsAreBuiltForTheTarget' "${jobs[@]}"

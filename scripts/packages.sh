@@ -94,11 +94,17 @@ grep -q "parity_count $version" "$scratch/manual" ||
     { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
 echo "the manual page shows '$example', as the program prints, and the version $version"
 
+# no_pictures PACKAGE README: fails when the README that PACKAGE installs
+# shows a picture, which no package holds.
+no_pictures() {
+    if grep -n '!\[' "$2"; then
+        echo "FAILED: the README in the $1 shows pictures that it does not hold" >&2
+        exit 1
+    fi
+}
+
 step "The README installed shows no picture that it does not hold"
-if grep -n '!\[' "$scratch/deb/usr/share/doc/parity-count/README.md"; then
-    echo "FAILED: the installed README shows pictures that the package does not hold" >&2
-    exit 1
-fi
+no_pictures .deb "$scratch/deb/usr/share/doc/parity-count/README.md"
 grep -c 'A picture in the source tree' "$scratch/deb/usr/share/doc/parity-count/README.md" |
     sed 's/$/ pictures, each said where it is in the source tree/'
 
@@ -108,10 +114,7 @@ quietly cmake --workflow --preset release-win32
 unzip -l "$zip"
 same_list "unzip -Z1: the files zipped" "$zip_files" "$(unzip -Z1 "$zip")"
 unzip -q "$zip" -d "$scratch/zip"
-if grep -n '!\[' "$scratch/zip/parity_count-${version}-win32/README.md"; then
-    echo "FAILED: the zip's README shows pictures that the zip does not hold" >&2
-    exit 1
-fi
+no_pictures zip "$scratch/zip/parity_count-${version}-win32/README.md"
 export WINEPREFIX="$scratch/wine-prefix"
 quietly cmake/wine-headless.sh wineboot --init
 check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"

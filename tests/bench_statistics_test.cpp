@@ -45,8 +45,7 @@ TEST(BenchStatistics, RatiosPairSampleWithSample)
 
 TEST(BenchStatistics, SpeedUpIsTheTeamOfOnesTimeOverTheTeamOfTwos)
 {
-    EXPECT_EQ(SpeedUp(10, 5), 2);
-    EXPECT_EQ(SpeedUp(10, 20), 0.5);
+    EXPECT_EQ(SpeedUps({10, 10}, {5, 20}), (std::vector<double>{2, 0.5}));
 }
 
 TEST(BenchStatistics, CeilingIsTwiceTheWorkInTheTimeOfThePair)
