@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <limits>
 
 namespace {
 
@@ -78,10 +79,13 @@ void RecordArguments(const std::uintptr_t *words, int count)
 {
     // This function's frame lies below the entry's, and the forking
     // function's just above that; 64 KiB is ample for the frames between.
+    // A 32-bit stack may lie within that of the top of the address space,
+    // where low + reach would wrap around to a small number.
     const int here = 0;
     const std::uintptr_t low = AddressOf(&here);
     constexpr std::uintptr_t reach = 65536;
-    const std::uintptr_t high = low + reach;
+    const std::uintptr_t high =
+        low + std::min(reach, std::numeric_limits<std::uintptr_t>::max() - low);
     std::array<std::uintptr_t, 2> found{};
     std::size_t n = 0;
     for (int i = 0; i < count && n < found.size(); ++i) {
