@@ -1,6 +1,6 @@
 # How the tests find GoogleTest and run: one CTest test per GoogleTest case
-# (natively and under qemu), one per test program under Wine; and each test
-# program once more with the caller's settings exported.
+# (natively and under qemu), one per test program under Wine, each in the
+# same environment whoever starts ctest.
 include(GoogleTest)
 
 # GoogleTest from the system: its package, or else the sources that Debian's
@@ -42,37 +42,36 @@ endif()
 set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
   "Seconds after which one test counts as hung")
 
-# Settings that a caller might have exported, each of which fails or hides
-# tests when it reaches them: a team of one, a runtime that cannot start, no
-# test run at all, another test program's share of the tests, a filter.
-set(parity_count_callers_settings
-  OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1 OMP_MAX_ACTIVE_LEVELS=0 KMP_DEVICE_THREAD_LIMIT=1
-  ACC_PROFLIB=/nonexistent.so GTEST_REPEAT=0 GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8
-  GTEST_FILTER=NoSuchTest TESTBRIDGE_TEST_ONLY=NoSuchTest)
+# Every test starts from the same environment, whoever starts ctest: ctest
+# reads this script before it lists or runs a test of this folder, and the
+# script drops the caller's settings from ctest's own environment.
+if(WIN32)
+  set(parity_count_target_is_windows ON)
+else()
+  set(parity_count_target_is_windows OFF)
+endif()
+set(parity_count_test_settings_bracketed "")
+foreach(setting IN LISTS parity_count_test_settings)
+  string(APPEND parity_count_test_settings_bracketed " [==[${setting}]==]")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake.in
+  ${PROJECT_BINARY_DIR}/TestEnvironment.cmake @ONLY)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/TestEnvironment.cmake)
 
 # Every GoogleTest case is a test of its own, run through the emulator in a
 # cross build. Under Wine each test program runs whole, once the Wine prefix
-# is ready. Besides, the cases that FILTER selects (a few that the caller's
-# settings would break) run once with those settings exported: the test
-# program must leave them behind as it starts.
-function(parity_count_add_gtest target filter)
+# is ready.
+function(parity_count_add_gtest target)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
     parity_count_under_wine(${target})
   else()
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    # The names that our name generators give, without GoogleTest's comment on
+    # the value.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
   endif()
-  set(test ${target}IgnoresCallersSettings)
-  add_test(NAME ${test} COMMAND ${target} --gtest_filter=${filter})
-  # A pass needs tests that ran and passed: the exit status alone would let
-  # a run of no test through.
-  set_tests_properties(${test} PROPERTIES
-    ENVIRONMENT "${parity_count_callers_settings}"
-    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
-    FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
-  parity_count_under_wine(${test})
 endfunction()
 
 # qemu-user for the cross-built Linux tests (i386 runs natively).

@@ -22,6 +22,10 @@ struct ChildResult {
     int signal = 0;     // the signal that ended it, if one did
 };
 
+// This process's environment, NAME=VALUE entry by entry: what a child
+// inherits.
+std::vector<std::string> CurrentEnvironment();
+
 // Runs program with args and, when env is given, exactly that environment
 // (otherwise this process's), and waits for it.
 ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,

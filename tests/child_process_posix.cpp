@@ -1,5 +1,4 @@
 #include "child_process.h"
-#include "launch.h"
 #include "test_build.h"
 
 #include <fcntl.h>
@@ -15,7 +14,17 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
-#include <utility>
+
+extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
+
+std::vector<std::string> CurrentEnvironment()
+{
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        env.emplace_back(*entry);
+    }
+    return env;
+}
 
 namespace {
 
@@ -74,6 +83,18 @@ int OrphanedTerminal()
     Check(terminal >= 0, "open terminal");
     close(controller);
     return terminal;
+}
+
+// The argv- or envp-style array for strings: pointers into them, then a
+// null pointer. Valid while strings lives unchanged.
+std::vector<char *> CStrings(std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    pointers.reserve(strings.size() + 1);
+    std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
+                   [](std::string &s) { return s.data(); });
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 } // namespace
@@ -138,13 +159,20 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         posix_spawnattr_setflags(&attributes, 0);
     }
 
-    const pid_t pid = Spawn(std::move(argv_strings), env != nullptr ? *env : CurrentEnvironment(),
-                            &actions, &attributes);
+    std::vector<std::string> env_strings = env != nullptr ? *env : CurrentEnvironment();
+    const std::vector<char *> argv = CStrings(argv_strings);
+    const std::vector<char *> envp = CStrings(env_strings);
+    pid_t pid = 0;
+    const int failed =
+        posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     if (ignore_sigpipe) {
         sigaction(SIGPIPE, &saved, nullptr);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::runtime_error("cannot start " + argv_strings[0] + ": " + std::strerror(failed));
+    }
 
     ChildResult result;
     if (out == Stdout::Pipe) {

@@ -1,5 +1,4 @@
 #include "child_process.h"
-#include "launch.h"
 #include "windows_quoting.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -7,6 +6,17 @@
 
 #include <cstring>
 #include <stdexcept>
+
+std::vector<std::string> CurrentEnvironment()
+{
+    std::vector<std::string> env;
+    char *block = GetEnvironmentStringsA();
+    for (const char *entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        env.emplace_back(entry);
+    }
+    FreeEnvironmentStringsA(block);
+    return env;
+}
 
 namespace {
 

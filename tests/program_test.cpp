@@ -1,5 +1,4 @@
 #include "child_process.h"
-#include "launch.h"
 #include "test_build.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 // A deliberate data race, for ThreadSanitizer to find: both sections add to
 // one counter with nothing that orders the two writes.
-#include "test_environment.h"
-
 #include <omp.h>
 
 #include <atomic>
@@ -33,9 +31,8 @@ static void add_second(std::atomic<int> &started, const std::atomic<int> &writte
     ++counter;
 }
 
-int main(int /*argc*/, char **argv)
+int main()
 {
-    RunInTestEnvironment(argv);
     int counter = 0;
     std::atomic<int> started{0};
     std::atomic<int> written{0};

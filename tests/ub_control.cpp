@@ -2,15 +2,12 @@
 // and stop at: a sanitizer set up to let findings pass would pass every other
 // test. The operands come from outside, so that the compiler cannot see the
 // overflow coming.
-#include "test_environment.h"
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char **argv)
+int main(int argc, char ** /*argv*/)
 {
-    RunInTestEnvironment(argv);
     const int big = argc > 0 ? INT_MAX : 0;
     const int sum = big + argc; // NOLINT: overflows on purpose
     // Only a sanitizer that lets the finding pass gets here.
