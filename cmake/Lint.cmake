@@ -29,5 +29,6 @@ if(PARITY_COUNT_LINT)
   set(CMAKE_CXX_CLANG_TIDY ${tidy})
   set(CMAKE_CXX_CPPCHECK ${PARITY_COUNT_CPPCHECK} --quiet --error-exitcode=1 --inline-suppr
     --std=c++17 --enable=warning,style,performance,portability --library=googletest
+    --library=${CMAKE_CURRENT_LIST_DIR}/cppcheck-googletest.cfg
     --library=posix --suppress=missingIncludeSystem)
 endif()

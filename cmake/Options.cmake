@@ -22,6 +22,6 @@ else()
     -Wformat=2         # printf formats checked against their arguments
     -Wnull-dereference # flow-based null checks
     -Wundef            # a misspelt macro in #if is an error, not 0
-    -Wnon-virtual-dtor # tests use polymorphic fixtures
+    -Wnon-virtual-dtor # a class with virtual functions deleted through its base
   )
 endif()

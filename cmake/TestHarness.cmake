@@ -42,21 +42,16 @@ endif()
 set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
   "Seconds after which one test counts as hung")
 
-# Every test starts from the same environment, whoever starts ctest: ctest
-# reads this script before it lists or runs a test of this folder, and the
-# script drops the caller's settings from ctest's own environment.
+# Every test starts from the same environment, whoever starts ctest: the
+# caller's settings dropped, the build's own added.
 if(WIN32)
   set(parity_count_target_is_windows ON)
 else()
   set(parity_count_target_is_windows OFF)
 endif()
-set(parity_count_test_settings_bracketed "")
-foreach(setting IN LISTS parity_count_test_settings)
-  string(APPEND parity_count_test_settings_bracketed " [==[${setting}]==]")
-endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake.in
-  ${PROJECT_BINARY_DIR}/TestEnvironment.cmake @ONLY)
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/TestEnvironment.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake)
+parity_count_start_tests_without_callers_settings(${parity_count_target_is_windows}
+  ${parity_count_test_settings})
 
 # Every GoogleTest case is a test of its own, run through the emulator in a
 # cross build. Under Wine each test program runs whole, once the Wine prefix

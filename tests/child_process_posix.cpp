@@ -163,8 +163,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     const std::vector<char *> argv = CStrings(argv_strings);
     const std::vector<char *> envp = CStrings(env_strings);
     pid_t pid = 0;
-    const int failed =
-        posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     if (ignore_sigpipe) {
         sigaction(SIGPIPE, &saved, nullptr);
     }

@@ -1,12 +1,13 @@
 #include "construct_observer.h"
 #include "count_odd_even.h"
 #include "expected_line.h"
+#include "max_active_levels.h"
 #include "stdout_capture.h"
-#include "team_of.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <ostream>
@@ -44,6 +45,24 @@ int Threads(Team team)
     return team == Team::OfTwo ? 2 : 1;
 }
 
+// The max-active-levels that gives a region of two threads that team.
+int LevelsFor(Team team)
+{
+    return team == Team::OfTwo ? 1 : 0;
+}
+
+// The team that a region asking for two threads gets just now.
+int TeamOfARegionOfTwo()
+{
+    int size = 0;
+#pragma omp parallel num_threads(2) default(none) shared(size)
+    {
+#pragma omp single
+        size = omp_get_num_threads();
+    }
+    return size;
+}
+
 // One count_odd_even call on the team: what it printed, and what the
 // runtime saw of its regions.
 struct Outcome {
@@ -53,29 +72,31 @@ struct Outcome {
 
 Outcome RunOn(Team team, int limit)
 {
-    const TeamOf team_of(Threads(team));
+    const MaxActiveLevels levels(LevelsFor(team));
     StdoutCapture capture;
     const Regions regions = ObserveRegions([limit] { count_odd_even(limit); });
     return Outcome{capture.Release(), regions};
 }
 
 // The team must really be the one asked for, or the rows below prove
-// nothing; and the setting must not outlive it.
-class TeamOfFixture : public testing::TestWithParam<Team> {};
+// nothing; and the setting must not outlive its scope.
+class ActiveLevels : public testing::TestWithParam<Team> {};
 
-TEST_P(TeamOfFixture, GivesRegionsTheTeamAskedForWhileItLives)
+TEST_P(ActiveLevels, GiveRegionsTheTeamAskedFor)
 {
-    const int levels = omp_get_max_active_levels();
+    const int before = omp_get_max_active_levels();
+    int size = 0;
     {
-        const TeamOf team_of(Threads(GetParam()));
-        EXPECT_EQ(team_of.Size(), Threads(GetParam()));
+        const MaxActiveLevels levels(LevelsFor(GetParam()));
+        size = TeamOfARegionOfTwo();
     }
-    EXPECT_EQ(omp_get_max_active_levels(), levels);
+    EXPECT_EQ(size, Threads(GetParam()));
+    EXPECT_EQ(omp_get_max_active_levels(), before);
 }
 
 class CountOddEvenBound : public testing::TestWithParam<std::tuple<Team, int>> {};
 
-TEST_P(CountOddEvenBound, PrintsTheFormulaCounts)
+TEST_P(CountOddEvenBound, PrintsTheFormula)
 {
     const auto [team, limit] = GetParam();
     const Outcome run = RunOn(team, limit);
@@ -85,7 +106,7 @@ TEST_P(CountOddEvenBound, PrintsTheFormulaCounts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bounds, CountOddEvenBound,
+INSTANTIATE_TEST_SUITE_P(, CountOddEvenBound,
                          testing::Combine(testing::Values(Team::OfTwo, Team::OfOne),
                                           testing::Values(INT_MIN, INT_MIN + 1, -3, -2, -1, 0, 1, 2,
                                                           11, 12, 13, INT_MAX - 3, INT_MAX - 2,
@@ -102,7 +123,7 @@ TEST(CountOddEven, PrintsTheDocumentedLineForTwelve)
 // sections. A team of one is still a valid way to run it.
 class CountOddEvenConstruct : public testing::TestWithParam<Team> {};
 
-TEST_P(CountOddEvenConstruct, AsksForTwoThreadsAndSharesOutTwoSections)
+TEST_P(CountOddEvenConstruct, AsksForTwoThreadsAndTwoSections)
 {
     if (!RegionsAreObservable()) {
         GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
@@ -122,26 +143,33 @@ std::string TeamParamName(const testing::TestParamInfo<Team> &info)
     return TeamName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Teams, CountOddEvenConstruct, testing::Values(Team::OfTwo, Team::OfOne),
+INSTANTIATE_TEST_SUITE_P(, CountOddEvenConstruct, testing::Values(Team::OfTwo, Team::OfOne),
                          TeamParamName);
-INSTANTIATE_TEST_SUITE_P(Teams, TeamOfFixture, testing::Values(Team::OfTwo, Team::OfOne),
-                         TeamParamName);
+INSTANTIATE_TEST_SUITE_P(, ActiveLevels, testing::Values(Team::OfTwo, Team::OfOne), TeamParamName);
 
 // Each counter in a 128-byte block of its own, as the runtime hands their
 // addresses to the region: the two sections never write one cache line, nor
-// the pair of lines that the adjacent-line prefetcher moves together.
-TEST(CountOddEvenConstruct, KeepsEachCounterInABlockOfItsOwn)
+// the pair of lines that the adjacent-line prefetcher moves together. The
+// counters are the two shared locals that held the counts at the join.
+TEST(CountOddEvenCounters, EachInABlockOfItsOwn)
 {
-    if (!RegionsAreObservable()) {
-        GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
+    if (!SharedLocalsAreObservable()) {
+        GTEST_SKIP() << "this build cannot see what a region receives";
     }
-    const Outcome run = RunOn(Team::OfTwo, 12);
-    ASSERT_NE(run.regions.first_argument, 0U);
-    ASSERT_NE(run.regions.second_argument, 0U);
+    const std::vector<SharedInt> locals = RunOn(Team::OfTwo, 12).regions.shared_locals;
+    const auto holding = [&locals](int count) {
+        return std::find_if(locals.begin(), locals.end(),
+                            [count](const SharedInt &local) { return local.value == count; });
+    };
+    const auto ungerade = holding(6);
+    const auto gerade = holding(7);
+    ASSERT_EQ(locals.size(), 2U);
+    ASSERT_NE(ungerade, locals.end());
+    ASSERT_NE(gerade, locals.end());
     const std::uintptr_t block = 128;
-    EXPECT_NE(run.regions.first_argument / block, run.regions.second_argument / block);
-    EXPECT_EQ(run.regions.first_argument % block, 0U);
-    EXPECT_EQ(run.regions.second_argument % block, 0U);
+    EXPECT_NE(ungerade->address / block, gerade->address / block);
+    EXPECT_EQ(ungerade->address % block, 0U);
+    EXPECT_EQ(gerade->address % block, 0U);
 }
 
 TEST(CountOddEven, LeavesATeamOfTwoRequested)
@@ -162,7 +190,7 @@ TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
     const Team team = std::get<0>(GetParam());
     const int limit = std::get<1>(GetParam());
     constexpr int runs = 2000;
-    const TeamOf team_of(Threads(team));
+    const MaxActiveLevels levels(LevelsFor(team));
     StdoutCapture capture;
     for (int run = 0; run < runs; ++run) {
         count_odd_even(limit);
@@ -178,7 +206,7 @@ TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, CountOddEvenRepeated,
+INSTANTIATE_TEST_SUITE_P(, CountOddEvenRepeated,
                          testing::Combine(testing::Values(Team::OfTwo, Team::OfOne),
                                           testing::Values(12, 100000)),
                          TeamAndBoundName);

@@ -98,7 +98,7 @@ TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
 constexpr Environment inherited = Environment::Inherited;
 
 INSTANTIATE_TEST_SUITE_P(
-    Ways, ProgramRun,
+    , ProgramRun,
     testing::Values(
         Launch{"Plain", {}, inherited, {}, Stdout::File},
         Launch{"ToAPipe", {}, inherited, {}, Stdout::Pipe},
@@ -140,7 +140,7 @@ void PrintTo(const FailedWrite &write, std::ostream *os)
 
 class ProgramFailedWrite : public testing::TestWithParam<FailedWrite> {};
 
-TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
+TEST_P(ProgramFailedWrite, SaysWhyAndFails)
 {
     const FailedWrite &write = GetParam();
 #ifdef _WIN32
@@ -154,7 +154,7 @@ TEST_P(ProgramFailedWrite, SaysWhyOnStderrAndFails)
     EXPECT_EQ(result.exit_code, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Destinations, ProgramFailedWrite,
+INSTANTIATE_TEST_SUITE_P(, ProgramFailedWrite,
                          testing::Values(FailedWrite{"DeviceFull", Stdout::DevFull, ENOSPC},
                                          FailedWrite{"StdoutClosed", Stdout::Closed, EBADF},
                                          FailedWrite{"TerminalGone", Stdout::TerminalGone, EIO},

@@ -1,5 +1,5 @@
-#ifndef PARITY_COUNT_BENCH_STATISTICS_H
-#define PARITY_COUNT_BENCH_STATISTICS_H
+#ifndef LAB_BENCHMARKS_STATISTICS_H
+#define LAB_BENCHMARKS_STATISTICS_H
 
 // The benchmarks' arithmetic, apart from their measuring, so that a test can
 // check it with known numbers.

@@ -1,6 +1,6 @@
 # The shift benchmark (in_process shifts) as one small picture, from its
 # result files in dir, each build's rows by kind and team
-# (shifts-BUILD-KIND-TEAM.csv), which scripts/benchmarks.sh derives. Left:
+# (shifts-BUILD-KIND-TEAM.csv), which lab/benchmarks.sh derives. Left:
 # the team of one's time at each shift, the same code linked 0 to 112 bytes
 # further into its page, over the median of the eight in the same round,
 # which the machine's drift does not touch; right: the team of two's

@@ -4,8 +4,8 @@
 // interface). Which sections a thread gets, the interface does not say:
 // Clang hands them out as the iterations of a static loop, and a program
 // that links this is linked with --wrap for the entries that start and end
-// a thread's share of it, and for the one that starts a region, whose
-// arguments the interface does not show either. Between two sections of
+// a thread's share of it, and for the one that starts a region, which the
+// runtime reports only after it has started up. Between two sections of
 // one share the runtime does nothing, and reports nothing.
 #include "runtime_events.h"
 
@@ -23,13 +23,11 @@ extern "C" {
 using Microtask = void (*)(std::int32_t *, std::int32_t *, ...);
 void __real___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, ...);
 
-// Clang passes the region's body its arguments, the shared variables'
-// addresses among them, through this variadic entry; they are passed on as
-// they came.
+// Clang passes the region's body its arguments through this variadic
+// entry; they are passed on as they came.
 void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, ...)
 {
     std::array<void *, 6> a{};
-    std::array<std::uintptr_t, 6> words{};
     if (argc < 0 || argc > static_cast<std::int32_t>(a.size())) {
         std::fprintf(stderr, "runtime_events: a region with %d arguments\n", argc);
         std::abort();
@@ -37,10 +35,7 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
     std::va_list list;
     va_start(list, microtask);
     for (std::int32_t i = 0; i < argc; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        a[k] = va_arg(list, void *);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): a word as it came
-        words[k] = reinterpret_cast<std::uintptr_t>(a[k]);
+        a[static_cast<std::size_t>(i)] = va_arg(list, void *);
     }
     va_end(list);
     if (runtime_events::Watching()) {
@@ -48,7 +43,6 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
         // call and reports the region; the team asked for is the thread's
         // nthreads-var, which omp_set_num_threads sets.
         runtime_events::Record(EventKind::Fork, 0, omp_get_max_threads());
-        runtime_events::RecordArguments(words.data(), argc);
     }
     switch (argc) {
     case 0:
@@ -167,7 +161,6 @@ void OnSyncRegion(ompt_sync_region_t kind, ompt_scope_endpoint_t endpoint,
     }
     if (endpoint == ompt_scope_begin) {
         Record(EventKind::Leave, thread);
-        Record(EventKind::WaitBegin, thread);
     } else {
         Record(EventKind::WaitEnd, thread);
     }

@@ -6,45 +6,25 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
-#include <utility>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#else
 extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
-#endif
-
-std::vector<std::string> CurrentEnvironment()
-{
-    std::vector<std::string> env;
-#ifdef _WIN32
-    char *block = GetEnvironmentStringsA();
-    for (const char *entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
-        env.emplace_back(entry);
-    }
-    FreeEnvironmentStringsA(block);
-#else
-    for (char **entry = environ; *entry != nullptr; ++entry) {
-        env.emplace_back(*entry);
-    }
-#endif
-    return env;
-}
 
 std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra)
 {
     std::vector<std::string> env;
-    for (std::string &entry : CurrentEnvironment()) {
-        if (!IsCallersSetting(entry.c_str())) {
-            env.push_back(std::move(entry));
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        if (!IsCallersSetting(*entry)) {
+            env.emplace_back(*entry);
         }
     }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }
 
-#ifndef _WIN32
+namespace {
+
+// The argv- or envp-style array for strings: pointers into them, then a
+// null pointer. Valid while strings lives unchanged.
 std::vector<char *> CStrings(std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
@@ -54,6 +34,8 @@ std::vector<char *> CStrings(std::vector<std::string> &strings)
     pointers.push_back(nullptr);
     return pointers;
 }
+
+} // namespace
 
 pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
             const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attributes)
@@ -67,4 +49,3 @@ pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
     }
     return pid;
 }
-#endif

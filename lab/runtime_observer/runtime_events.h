@@ -1,28 +1,23 @@
-#ifndef PARITY_COUNT_OPENMP_RUNTIME_RUNTIME_EVENTS_H
-#define PARITY_COUNT_OPENMP_RUNTIME_RUNTIME_EVENTS_H
+#ifndef LAB_RUNTIME_OBSERVER_RUNTIME_EVENTS_H
+#define LAB_RUNTIME_OBSERVER_RUNTIME_EVENTS_H
 
 // What the OpenMP runtime does in the parallel regions that a piece of code
 // starts, event by event, as the runtime itself reports it: GCC's libgomp
 // through its entry points, wrapped at link time; LLVM's libomp through its
-// tools interface, and the entries that hand out a thread's share of the
-// sections, wrapped. The code watched carries no hook of its own. Shared by
-// the tests, which count what happened, and the benchmarks, which time it.
+// tools interface, and the entries that start a region and hand out a
+// thread's share of the sections, wrapped. The code watched carries no hook
+// of its own. The benchmarks time the construct with it.
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <vector>
 
 enum class EventKind {
     Fork,      // the forking thread asks for a region of `first` threads
-    Arguments, // the region's shared variables in the forking function's frame:
-               // the first two such addresses that its body receives, `words`
     Enter,     // a thread of the team starts the region's body
     Sections,  // a sections construct of `first` sections begins
     Share,     // a thread is given sections `first` to `last`
     ShareDone, // the thread is done with them and asks for more, or leaves
-    Leave,     // a thread has run the body and arrives at the join
-    WaitBegin, // a thread starts to wait at the join's barrier (libomp)
+    Leave,     // a thread has run the body and arrives at the join's barrier
     WaitEnd,   // the barrier lets it go (libomp)
     Join,      // the region is over for the forking thread
 };
@@ -32,31 +27,22 @@ struct RuntimeEvent {
     int thread; // its number in the team; 0 for the forking thread
     int first;
     int last;
-    std::array<std::uintptr_t, 2> words;
     long long ns; // steady clock
     int cpu;      // the processor that the thread ran on then; -1 where unknown
 };
 
-// The runtime that this build watches ("libgomp", "libomp"), or nullptr
-// where it watches none (the thread sanitizer build, whose tools slot
-// Archer holds; MSVC).
+// The runtime that this build watches: "libgomp" or "libomp".
 const char *WatchedRuntime();
 
 // Runs fn on the calling thread and returns the events of the regions that
-// it started, in the order recorded: at most 4096 (none where no runtime is
-// watched).
+// it started, in the order recorded: at most 4096.
 std::vector<RuntimeEvent> WatchRuntime(const std::function<void()> &fn);
 
 // For the runtime-specific half: whether a region is being watched, and an
 // event of it, from whichever thread the runtime reports it on.
 namespace runtime_events {
 bool Watching();
-// Records, from the entry that starts a region, the words of what the body
-// receives that point into the frames just above that entry's: the addresses
-// of the forking function's locals, and not values or other data.
-void RecordArguments(const std::uintptr_t *words, int count);
-void Record(EventKind kind, int thread, int first = 0, int last = 0,
-            std::array<std::uintptr_t, 2> words = {});
+void Record(EventKind kind, int thread, int first = 0, int last = 0);
 } // namespace runtime_events
 
 #endif

@@ -1,7 +1,7 @@
 # The bound sweep (in_process sweep) as two pictures, from its result files
 # in dir: each build's rows by kind and team (sweep-BUILD-KIND-TEAM.csv), the
 # empty construct's (construct-RUNTIME[-passive].csv), which
-# scripts/benchmarks.sh derives:
+# lab/benchmarks.sh derives:
 #   time:     time per call against the bound, log-log, a team of one and of
 #             two, optimised as shipped and unoptimised, a panel per runtime,
 #             with an empty parallel sections under each wait policy;

@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# Builds the benchmarks with GCC and with Clang, runs them, prints the
-# figures of bench/README.md as Markdown tables and draws its pictures
-# (bench/*.svg, each rendered to PNG as a viewer would). Says on standard
-# error which benchmark runs. Checks, whatever the machine's speed, what
-# must hold of every run: each team was the size asked for in every sample,
-# a larger bound takes longer, every time and CPU time is above zero, and
-# each runtime's hand-outs add up to its runs.
-#   scripts/benchmarks.sh           the figures; the pictures replace bench/*.svg
-#   scripts/benchmarks.sh --quick   CI: every benchmark once and small; its
-#                                   figures mean nothing, and it leaves them and
-#                                   its pictures in build/bench/quick
-source "$(dirname "$0")/common.sh"
+# Builds the laboratory (lab/CMakeLists.txt) with GCC and with Clang, runs
+# its benchmarks, prints the figures of lab/README.md as Markdown tables and
+# draws its pictures (lab/pictures/*.svg, each rendered to PNG as a viewer
+# would). Says on standard error which benchmark runs. Checks, whatever the
+# machine's speed, what must hold of every run: each team was the size asked
+# for in every sample, a larger bound takes longer, every time and CPU time
+# is above zero, and each runtime's hand-outs add up to its runs.
+#   lab/benchmarks.sh           the figures; the pictures replace lab/pictures/*.svg
+#   lab/benchmarks.sh --quick   CI: the laboratory's lint and its test, then
+#                               every benchmark once and small; its figures
+#                               mean nothing, and it leaves them and its
+#                               pictures in build/lab-results/quick
+source "$(dirname "$0")/../scripts/common.sh"
 
 need gnuplot gnuplot-nox
 need rsvg-convert librsvg2-bin
 
-quick=0 whole_runs=401 handouts=1000 flag=() results=build/bench/results
+quick=0 whole_runs=401 handouts=1000 flag=() results=build/lab-results/full lint=OFF
 if [ "${1:-}" = "--quick" ]; then
-    quick=1 whole_runs=3 handouts=20 flag=(--quick) results=build/bench/quick
+    quick=1 whole_runs=3 handouts=20 flag=(--quick) results=build/lab-results/quick lint=ON
 fi
 rm -rf "$results"
 mkdir -p "$results/data"
 # A quick run's noise must never reach the committed figures and pictures.
-bench_before=$(git status --porcelain -- bench 2>/dev/null || true)
+pictures_before=$(git status --porcelain -- lab/pictures 2>/dev/null || true)
 data=$results/data
 pictures=$scratch/pictures # drawn here, put in place at the end
 mkdir -p "$pictures"
@@ -47,15 +48,20 @@ table() {
     printf '\n'
 }
 
-progress "building the benchmarks with GCC and with Clang"
-# The default preset's settings, with the benchmarks in place of the tests.
-bench_options=(-DBUILD_TESTING=OFF -DPARITY_COUNT_BUILD_BENCHMARKS=ON)
-quietly cmake --preset default -B build/bench "${bench_options[@]}"
-quietly cmake --build build/bench
+progress "building the laboratory with GCC and with Clang"
+# From its own folder, as a parent project takes the product in; warnings are
+# errors here, and a quick run lints the laboratory's own sources.
 need clang++ clang
-quietly cmake --preset default -B build/bench-clang "${bench_options[@]}" -DCMAKE_CXX_COMPILER=clang++
-quietly cmake --build build/bench-clang
-bin() { if [ "$1" = gcc ]; then echo build/bench/bench; else echo build/bench-clang/bench; fi; }
+lab_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+quietly cmake -S lab -B build/lab "${lab_options[@]}" -DPARITY_COUNT_LINT=$lint
+quietly cmake --build build/lab
+quietly cmake -S lab -B build/lab-clang "${lab_options[@]}" -DCMAKE_CXX_COMPILER=clang++
+quietly cmake --build build/lab-clang
+if [ "$quick" = 1 ]; then
+    quietly ctest --test-dir build/lab --output-on-failure --no-tests=error
+    echo "The laboratory: its lint clean, $(tail -n 3 "$scratch/step.log" | grep 'tests passed')"
+fi
+bin() { if [ "$1" = gcc ]; then echo build/lab/benchmarks; else echo build/lab-clang/benchmarks; fi; }
 # The runtime that a compiler's build uses, as the tables name it.
 runtime_of() { if [ "$1" = gcc ]; then echo "GCC, libgomp"; else echo "Clang, libomp"; fi; }
 # The in-process program of a build named COMPILER[-unoptimised|-inlined].
@@ -80,9 +86,9 @@ echo
 
 progress "whole runs ($whole_runs rounds)"
 "$(bin gcc)/whole_runs" "$whole_runs" "$(bin gcc)/sequential_reference" \
-    "parity_count (GCC, libgomp)=build/bench/parity_count" \
+    "parity_count (GCC, libgomp)=build/lab/parity_count/parity_count" \
     "minimal OpenMP program (GCC, libgomp)=$(bin gcc)/minimal_openmp" \
-    "parity_count (Clang, libomp)=build/bench-clang/parity_count" | tee "$data/whole_runs.md"
+    "parity_count (Clang, libomp)=build/lab-clang/parity_count/parity_count" | tee "$data/whole_runs.md"
 echo
 
 progress "the empty construct, each runtime under each wait policy"
@@ -192,12 +198,12 @@ for result in "$data"/sweep-*.csv "$data"/shifts-*.csv; do
     awk -F, -v prefix="${result%.csv}" 'NR > 1 && NF == 12 { print > (prefix "-" $1 "-" $3 ".csv") }' "$result"
 done
 quietly gnuplot -e "dir='$data'; time_svg='$pictures/bound_sweep_time.svg'; \
-    speedup_svg='$pictures/bound_sweep_speedup.svg'; machine='$machine'" bench/bound_sweep.gp
+    speedup_svg='$pictures/bound_sweep_speedup.svg'; machine='$machine'" lab/pictures/bound_sweep.gp
 quietly gnuplot -e "dir='$data'; out='$pictures/shifts.svg'; \
-    bound_label='2^{$shift_power}'; machine='$machine'" bench/shifts.gp
+    bound_label='2^{$shift_power}'; machine='$machine'" lab/pictures/shifts.gp
 for runtime in gcc clang; do
     quietly gnuplot -e "small='$data/spans-$runtime-12.csv'; large='$data/spans-$runtime-$large_bound.csv'; \
-        large_label='2^{26}'; runtime='$(runtime_of $runtime)'; out='$pictures/timeline-$runtime.svg'" bench/timeline.gp
+        large_label='2^{26}'; runtime='$(runtime_of $runtime)'; out='$pictures/timeline-$runtime.svg'" lab/pictures/timeline.gp
 done
 # Each must render as a reader's viewer would.
 for svg in "$pictures"/*.svg; do
@@ -241,11 +247,11 @@ if [ "$quick" = 1 ]; then
     cp "$pictures"/* "$results/"
     echo "Pictures (a quick run's): $results/*.svg"
 else
-    cp "$pictures"/*.svg bench/
-    echo "Pictures: bench/*.svg; the numbers behind them: $data"
+    cp "$pictures"/*.svg lab/pictures/
+    echo "Pictures: lab/pictures/*.svg; the numbers behind them: $data"
 fi
-if [ "$quick" = 1 ] && [ "$(git status --porcelain -- bench 2>/dev/null || true)" != "$bench_before" ]; then
-    git status --porcelain -- bench >&2
-    echo "FAILED: a quick run changed bench/, which holds a full run's figures and pictures" >&2
+if [ "$quick" = 1 ] && [ "$(git status --porcelain -- lab/pictures 2>/dev/null || true)" != "$pictures_before" ]; then
+    git status --porcelain -- lab/pictures >&2
+    echo "FAILED: a quick run changed lab/pictures, which holds a full run's pictures" >&2
     exit 1
 fi

@@ -9,7 +9,6 @@
 #include <omp.h>
 
 #include <array>
-#include <cstdint>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): the linker's names
 extern "C" {
@@ -85,12 +84,6 @@ void __wrap_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_
 {
     Region(num_threads, [&](bool watched) {
         if (watched) {
-            // GCC passes the body one block of data, the shared variables'
-            // addresses first, in the order of the shared clause; a sections
-            // region of parity_count's holds three words.
-            if (data != nullptr) {
-                runtime_events::RecordArguments(static_cast<const std::uintptr_t *>(data), 3);
-            }
             Record(EventKind::Sections, 0, static_cast<int>(count));
         }
         Body body{fn, data, watched};

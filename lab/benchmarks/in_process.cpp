@@ -29,7 +29,6 @@
 #include "runtime_events.h"
 #include "shifted_workers.h"
 #include "statistics.h"
-#include "team_of.h"
 
 #include <fcntl.h>
 #include <omp.h>
@@ -54,6 +53,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Call = void (*)(int);
+
+// From now on the regions that this thread starts run on a team of one or
+// of two: max-active-levels 0 makes every region inactive, the same
+// construct run by the calling thread alone.
+void UseTeamOf(int threads)
+{
+    omp_set_max_active_levels(threads == 1 ? 0 : 1);
+}
 
 double Seconds(Clock::time_point since)
 {
@@ -133,7 +140,7 @@ void CountEvents(const std::vector<RuntimeEvent> &events, Sample &sample)
 // (it warms the team and is not timed), every one of them when it is on.
 Sample RunSample(Call call, int bound, int team, long calls, bool watch_all)
 {
-    const TeamOf team_of(team);
+    UseTeamOf(team);
     Sample sample;
     if (team == 1) {
         sample.waited_ms = WaitUntilAlone();
@@ -194,7 +201,7 @@ double SideBySide(int copy, int bound, long calls)
     if (read(ready[0], &word, 1) != 1) {
         throw std::runtime_error("the second process did not get ready");
     }
-    const TeamOf team_of(1);
+    UseTeamOf(1);
     WaitUntilAlone();
     const Clock::time_point start = Clock::now();
     if (write(go[1], "g", 1) != 1) {
@@ -222,7 +229,7 @@ double SideBySide(int copy, int bound, long calls)
 
 int Partner(int copy, int bound, long calls)
 {
-    const TeamOf team_of(1);
+    UseTeamOf(1);
     const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
     call(bound);
     char word = 'r';

@@ -10,7 +10,7 @@
 //       OMP_WAIT_POLICY=passive
 //
 // Every run starts from this environment without the caller's settings
-// (launch/callers_setting.h), plus those that the case sets. Prints a
+// (launch.h), plus those that the case sets. Prints a
 // Markdown table.
 #include "launch.h"
 #include "progress.h"

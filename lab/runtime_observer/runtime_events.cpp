@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <limits>
 
 namespace {
 
@@ -20,12 +19,6 @@ struct Recording {
     std::atomic<int> count{0};
     std::array<RuntimeEvent, 4096> events{};
 };
-
-std::uintptr_t AddressOf(const void *p)
-{
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an address as a number
-    return reinterpret_cast<std::uintptr_t>(p);
-}
 
 int Processor()
 {
@@ -62,7 +55,7 @@ bool Watching()
     return TheRecording().on;
 }
 
-void Record(EventKind kind, int thread, int first, int last, std::array<std::uintptr_t, 2> words)
+void Record(EventKind kind, int thread, int first, int last)
 {
     Recording &r = TheRecording();
     const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -71,29 +64,8 @@ void Record(EventKind kind, int thread, int first, int last, std::array<std::uin
     const int slot = r.count.fetch_add(1);
     if (slot < static_cast<int>(r.events.size())) {
         r.events[static_cast<std::size_t>(slot)] =
-            RuntimeEvent{kind, thread, first, last, words, ns, Processor()};
+            RuntimeEvent{kind, thread, first, last, ns, Processor()};
     }
-}
-
-void RecordArguments(const std::uintptr_t *words, int count)
-{
-    // This function's frame lies below the entry's, and the forking
-    // function's just above that; 64 KiB is ample for the frames between.
-    // A 32-bit stack may lie within that of the top of the address space,
-    // where low + reach would wrap around to a small number.
-    const int here = 0;
-    const std::uintptr_t low = AddressOf(&here);
-    constexpr std::uintptr_t reach = 65536;
-    const std::uintptr_t high =
-        low + std::min(reach, std::numeric_limits<std::uintptr_t>::max() - low);
-    std::array<std::uintptr_t, 2> found{};
-    std::size_t n = 0;
-    for (int i = 0; i < count && n < found.size(); ++i) {
-        if (words[i] > low && words[i] < high) {
-            found[n++] = words[i];
-        }
-    }
-    Record(EventKind::Arguments, 0, 0, 0, found);
 }
 
 } // namespace runtime_events

@@ -1,13 +1,13 @@
 // One run of the construct as the OpenMP runtime carries it out, in a fresh
 // process as the program runs it, told by the runtime's own events
-// (openmp_runtime/runtime_events.h): count_odd_even is the program's own,
+// (lab/runtime_observer/runtime_events.h): count_odd_even is the program's own,
 // unchanged, and nothing inside the sections is timed by the sections.
 //
 //   timeline BOUND EVENTS.csv [SPANS.csv]
 //       calls count_odd_even(BOUND) once and writes each event, in µs from
 //       the fork, with the processor that the thread ran on:
 //       event,thread,first,last,us,cpu
-//       and, for the picture (bench/timeline.gp), what each thread did from
+//       and, for the picture (lab/pictures/timeline.gp), what each thread did from
 //       when to when: kind,lane,begin,end,text (see Spans)
 //   timeline handouts RUNS SUMMARY.csv
 //       runs the above RUNS times at the bound 12, each in a process of its
@@ -37,9 +37,8 @@
 namespace {
 
 // The CSV's name of each kind of event, in EventKind's order.
-constexpr std::array<const char *, 10> kEventNames{"fork",     "arguments",  "enter", "sections",
-                                                   "share",    "share_done", "leave", "wait_begin",
-                                                   "wait_end", "join"};
+constexpr std::array<const char *, 8> kEventNames{"fork",       "enter", "sections", "share",
+                                                  "share_done", "leave", "wait_end", "join"};
 static_assert(kEventNames.size() == static_cast<std::size_t>(EventKind::Join) + 1,
               "a name for every kind of event");
 
@@ -168,10 +167,6 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
 
 int OneRun(int bound, const char *path, const char *spans_path)
 {
-    if (WatchedRuntime() == nullptr) {
-        std::fprintf(stderr, "timeline: this build does not watch its OpenMP runtime\n");
-        return EXIT_FAILURE;
-    }
     const std::vector<RuntimeEvent> events = WatchRuntime([bound] { count_odd_even(bound); });
     std::fflush(stdout);
     const auto fork_event = std::find_if(events.begin(), events.end(), [](const RuntimeEvent &e) {
