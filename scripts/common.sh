@@ -3,82 +3,151 @@
 # and steps that show their output when they fail.
 set -euo pipefail
 
-# A run can be stopped at any moment (Ctrl-C, SIGTERM, a closed terminal)
-# and leaves nothing behind. The script that starts a run stays in charge of
-# it: it runs itself again as its child and waits. When the child ends, or a
-# signal ends the wait, it stops every process of the run, waits for them,
-# and removes the run's directory, where every script of the run keeps its
-# scratch files and its Debian roots, and every program its temporary files.
-# A process belongs to the run when its environment carries the run's word
-# in PARITY_COUNT_RUN, which every child inherits and in_root passes on: that
-# finds background jobs, which ignore Ctrl-C, and a daemon such as
-# wineserver that has left the process group.
-# Each root runs its mounts in a mount namespace of its own, which goes with
-# its last process. A run inside a root (CI in a fresh root) adds a word of
-# its own, so that it stops only its own processes.
+# Every file that a script writes is writable by its owner alone, whatever
+# the caller's umask.
+umask 022
 
-# processes_of WORD: the pids of the processes but this one whose
-# PARITY_COUNT_RUN holds WORD, in the array run_pids. No subshell, which
-# would carry the words too.
-processes_of() {
-    run_pids=()
-    local dir entry
-    for dir in /proc/[0-9]*; do
-        [ "${dir#/proc/}" != $$ ] || continue
-        while IFS= read -r -d '' entry; do
-            if [[ $entry == PARITY_COUNT_RUN=* && " ${entry#*=} " == *" $1 "* ]]; then
-                run_pids+=("${dir#/proc/}")
-                break
-            fi
-        done 2>/dev/null <"$dir/environ" || true
-    done
+# Stops, naming the Debian package, when a tool is missing.
+need() {
+    local tool=$1 package=$2
+    if ! command -v "$tool" >/dev/null; then
+        echo "$0: $tool is missing: install the Debian package $package" \
+            "(.ci/install-packages.sh all installs everything)" >&2
+        exit 1
+    fi
+}
+
+# A run can be stopped at any moment (Ctrl-C, SIGTERM, a closed terminal,
+# even SIGKILL) and leaves nothing behind. The script that starts a run keeps
+# the run's directory, where every script of the run keeps its scratch files
+# and its Debian roots, and every program its temporary files; it runs itself
+# again in a PID namespace of its own, in a session of its own, under a
+# supervisor that is the namespace's first process. A signal to the first
+# script, or the end of the script, makes the supervisor stop every process
+# of the namespace (SIGTERM, and ten seconds later whatever is left is
+# killed as the supervisor ends), whatever a process did to its environment
+# or its session; then the first script removes the run's directory. Killed
+# outright, the first script takes the namespace with it (the kernel kills
+# the supervisor, and then the namespace), and the next run removes the
+# directory of a run that has ended. Mounts live in namespaces of their own,
+# which go with their last process. A run inside a root (CI in a fresh root)
+# is a run of its own.
+
+# stamp_of PID: the PID namespace of the process, its number and when it
+# started (ticks since boot), as NAMESPACE.PID.START; fails when it has gone.
+stamp_of() {
+    local pid=$1 namespace stat
+    namespace=$(readlink "/proc/$pid/ns/pid" 2>/dev/null) || return 1
+    read -r stat 2>/dev/null <"/proc/$pid/stat" || return 1
+    # The fields after the command's name, the state (the third) first.
+    stat=${stat##*) }
+    # shellcheck disable=SC2086 # the fields are meant to split
+    set -- $stat
+    namespace=${namespace#pid:[}
+    echo "${namespace%]}.$pid.${20}"
 }
 
 if [ -z "${PARITY_COUNT_RUN_DIR:-}" ] || [ ! -d "$PARITY_COUNT_RUN_DIR" ]; then
-    run_word=run$$.${EPOCHREALTIME/[.,]/}
-    PARITY_COUNT_RUN="${PARITY_COUNT_RUN:+$PARITY_COUNT_RUN }$run_word"
-    PARITY_COUNT_RUN_DIR=$(mktemp -d "${TMPDIR:-/var/tmp}/parity_count.XXXXXX")
-    # The temporary files of every program of the run (the compilers', Wine's)
-    # go with it too.
+    need unshare util-linux
+    need setpriv util-linux
+    need setsid util-linux
+    # The run's directory carries its first script's stamp: a directory whose
+    # first script, in this PID namespace, has gone belongs to a run that has
+    # ended, and goes.
+    run_base=${TMPDIR:-/var/tmp}
+    run_stamp=$(stamp_of $$)
+    for dir in "$run_base"/parity_count.*.*.*.*; do
+        stamp=${dir##*/parity_count.}
+        stamp=${stamp%.*}
+        [ -d "$dir" ] && [ "${stamp%%.*}" = "${run_stamp%%.*}" ] || continue
+        pid=${stamp#*.}
+        [ "$(stamp_of "${pid%%.*}" || true)" != "$stamp" ] || continue
+        echo "removing $dir, left by a run that has ended" >&2
+        rm -rf --one-file-system "$dir" 2>/dev/null || true
+    done
+    PARITY_COUNT_RUN_DIR=$(mktemp -d "$run_base/parity_count.$run_stamp.XXXXXX")
     mkdir "$PARITY_COUNT_RUN_DIR/tmp"
     TMPDIR=$PARITY_COUNT_RUN_DIR/tmp
     # When the run began, for the steps' headings.
     PARITY_COUNT_RUN_STARTED=$EPOCHSECONDS
-    export PARITY_COUNT_RUN PARITY_COUNT_RUN_DIR TMPDIR PARITY_COUNT_RUN_STARTED
+    export PARITY_COUNT_RUN_DIR TMPDIR PARITY_COUNT_RUN_STARTED
 
-    # stop_run STATUS: asks the run's processes to stop, kills those left
-    # after ten seconds, removes the run's directory and exits with STATUS.
+    # shellcheck disable=SC2016 # expanded by the supervisor
+    supervisor='
+        stop() {
+            trap "" INT TERM HUP
+            kill -TERM -1 2>/dev/null
+            for _ in $(seq 100); do
+                alive=0
+                for stat in /proc/[0-9]*/stat; do
+                    read -r line 2>/dev/null <"$stat" || continue
+                    line=${line##*) }
+                    [ "${stat#/proc/}" = 1/stat ] || [ "${line%% *}" = Z ] || alive=1
+                done
+                [ "$alive" = 1 ] || break
+                sleep 0.1
+            done
+            exit "$1"
+        }
+        trap "stop 130" INT
+        trap "stop 143" TERM
+        trap "stop 129" HUP
+        "$@" &
+        status=0
+        wait $! || status=$?
+        stop "$status"'
+    namespace=(unshare --pid --fork --kill-child --mount-proc)
+    if [ "$(id -u)" -ne 0 ]; then
+        namespace=(unshare --user --map-current-user --pid --fork --kill-child --mount-proc)
+    fi
+    # setsid execs in place (a background job of this shell leads no process
+    # group), so the process that holds the namespace keeps its death signal.
+    setpriv --pdeathsig KILL setsid "${namespace[@]}" \
+        "$BASH" -c "$supervisor" supervisor "$BASH" "$0" "$@" &
+    namespace_pid=$!
+    stopped=""
+    # stop_run STATUS: asks the supervisor to stop the run, which then ends
+    # with STATUS.
     stop_run() {
-        trap '' INT TERM HUP
-        local round
-        for round in $(seq 100); do
-            processes_of "$run_word"
-            [ ${#run_pids[@]} -gt 0 ] || break
-            if [ "$round" -le 50 ]; then
-                kill -TERM "${run_pids[@]}" 2>/dev/null || true
-            else
-                kill -KILL "${run_pids[@]}" 2>/dev/null || true
-            fi
-            sleep 0.2
-        done
-        wait || true
-        rm -rf --one-file-system "$PARITY_COUNT_RUN_DIR"
-        exit "$1"
+        stopped=$1
+        local supervisor
+        supervisor=$(cat "/proc/$namespace_pid/task/$namespace_pid/children" 2>/dev/null || true)
+        # shellcheck disable=SC2086 # one pid, or none
+        [ -z "$supervisor" ] || kill -TERM $supervisor 2>/dev/null || true
     }
-
-    "$BASH" "$0" "$@" &
     trap 'stop_run 130' INT
     trap 'stop_run 143' TERM
     trap 'stop_run 129' HUP
     status=0
-    wait $! || status=$?
-    stop_run "$status"
+    while :; do
+        wait "$namespace_pid" && status=0 || status=$?
+        kill -0 "$namespace_pid" 2>/dev/null || break
+    done
+    trap '' INT TERM HUP
+    rm -rf --one-file-system "$PARITY_COUNT_RUN_DIR"
+    if [ -n "$stopped" ]; then
+        echo "$0: stopped" >&2
+        exit "$stopped"
+    fi
+    [ "$status" -eq 0 ] || echo "FAILED: $0 (exit $status)" >&2
+    exit "$status"
 fi
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scratch=$(mktemp -d "$PARITY_COUNT_RUN_DIR/scratch.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# at_exit COMMAND: runs COMMAND (a string) when the script ends, after those
+# given before it; the scratch directory goes last.
+exit_commands=()
+at_exit() { exit_commands+=("$1"); }
+run_exit_commands() {
+    local command
+    for command in "${exit_commands[@]}"; do
+        eval "$command" || true
+    done
+    rm -rf "$scratch"
+}
+trap run_exit_commands EXIT
 
 # A heading for the step that follows, with how far into the run it starts,
 # so that a log shows where the time goes and how soon a failure came.
@@ -92,16 +161,6 @@ quietly() {
     if ! "$@" >"$scratch/step.log" 2>&1; then
         cat "$scratch/step.log" >&2
         printf '\nFAILED: %s\n' "$*" >&2
-        exit 1
-    fi
-}
-
-# Stops, naming the Debian package, when a tool is missing.
-need() {
-    local tool=$1 package=$2
-    if ! command -v "$tool" >/dev/null; then
-        echo "$0: $tool is missing: install the Debian package $package" \
-            "(.ci/install-packages.sh all installs everything)" >&2
         exit 1
     fi
 }

@@ -16,12 +16,16 @@ mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
 [ -n "$mirror" ] || { echo "$0: no Debian mirror in /etc/apt/sources.list*" >&2; exit 1; }
 
 roots=$(mktemp -d "$PARITY_COUNT_RUN_DIR/roots.XXXXXX")
+# Every mount in a root lives in a namespace that has ended with its
+# processes: one in this script's namespace escaped its own.
 remove_roots() {
-    # Every mount lives in a namespace that has ended with its processes, so
-    # this stays within the roots.
-    rm -rf --one-file-system "$roots" "$scratch"
+    if grep -F " $roots/" /proc/self/mountinfo >&2; then
+        echo "FAILED: mounts in the roots outlived the commands that made them" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$roots"
 }
-trap remove_roots EXIT
+at_exit remove_roots
 
 # bootstrap_root NAME SUITE [DEBOOTSTRAP-OPTION...]: debootstrap's fresh
 # minbase root at $roots/NAME, able to reach the mirror, and nothing in it.
@@ -44,8 +48,10 @@ clone_head() {
 
 # in_root ROOT CMD...: runs CMD with bash in ROOT's /src (or / when it has
 # none), with /proc, /sys (read-only), a terminal device and /dev/shm of its
-# own, in an environment that holds only PATH, HOME, the job counts, the
-# run's words and what ROOT_ENVIRONMENT (NAME=VALUE words) adds.
+# own, in an environment that holds only PATH, HOME, the job counts and what
+# ROOT_ENVIRONMENT (NAME=VALUE words) adds. The bash that runs CMD is named
+# parity_count_in_root, so that the stop check can tell when a command runs
+# in a root.
 in_root() {
     local root=$1
     shift
@@ -64,7 +70,6 @@ in_root() {
         # shellcheck disable=SC2086 # ROOT_ENVIRONMENT is meant to split
         exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             CMAKE_BUILD_PARALLEL_LEVEL="$CMAKE_BUILD_PARALLEL_LEVEL" \
-            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" PARITY_COUNT_RUN="$PARITY_COUNT_RUN" \
-            ${ROOT_ENVIRONMENT:-} \
-            bash -euc "if [ -d /src ]; then cd /src; fi; $*"' in_root "$root" "$@"
+            CTEST_PARALLEL_LEVEL="$CTEST_PARALLEL_LEVEL" ${ROOT_ENVIRONMENT:-} \
+            bash -euc "if [ -d /src ]; then cd /src; fi; $*" parity_count_in_root' in_root "$root" "$@"
 }
