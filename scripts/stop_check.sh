@@ -134,12 +134,13 @@ stop_at() {
         waited=$((waited + 1))
     done
     local status=0
-    wait "$pid" || status=$?
+    { wait "$pid"; } 2>/dev/null || status=$?
     echo "it ended with status $status after $((waited / 10)).$((waited % 10)) s"
     if [ "$signal" = KILL ]; then
         # The kernel has ended the run's namespace with it; its directory,
         # which only the script could have removed, goes with the next run.
-        (cd "$clone" && TMPDIR="$tmp" bash scripts/starts_a_run.sh) >>"$scratch/stopped.log" 2>&1
+        (cd "$clone" && exec env -u PARITY_COUNT_RUN_DIR TMPDIR="$tmp" bash scripts/starts_a_run.sh) \
+            >>"$scratch/stopped.log" 2>&1
     fi
     left_over "$tmp" "${stamps[@]}" >"$scratch/left"
     git -C "$clone" status --porcelain >"$scratch/tree.after"
@@ -172,7 +173,7 @@ mount -t tmpfs planted "$planted/mount"
 touch "$planted/file"
 left_over "$planted" | tee "$scratch/left"
 kill -KILL "$stray"
-wait "$stray" || true
+{ wait "$stray"; } 2>/dev/null || true
 umount "$planted/mount"
 for kind in 'processes of its namespace' 'mount: ' 'files: '; do
     grep -q "^$kind" "$scratch/left" ||
