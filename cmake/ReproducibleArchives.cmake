@@ -1,69 +1,45 @@
-# Run by cpack once it has made the packages (CPACK_POST_BUILD_SCRIPTS): the
-# two places where CPack lets the packer show through, set as dpkg-deb and
-# a root's build would set them, in place.
-#  - A .deb is an ar archive, and CPack gives each member the mode of the
-#    file that it wrote, so the packer's umask would show; dpkg-deb gives
-#    every member 0644. A member's header is 60 bytes of text: name (16),
-#    time (12), uid (6), gid (6), mode (8), size (10) and a magic (2); its
-#    data is padded to an even length.
-#  - A zip's entries carry their files' owner in an extra field ("ux": id
-#    7875, size 11, version 1, a 4-byte uid, a 4-byte gid), so the packer's
-#    user and group would show; they become root's, 0. The CRCs cover the
-#    data alone.
-find_program(dd dd)
-if(NOT dd)
-  message(WARNING "dd not found: the packages may carry the packer's umask, user and group")
+# Run by cpack twice, before it makes the packages from the files it has
+# staged (CPACK_PRE_BUILD_SCRIPTS) and after (CPACK_POST_BUILD_SCRIPTS), so
+# that no package carries the packer's umask, user or group, or the time it
+# was packed:
+#  - before, every staged folder gets the mode 0755: mkdir honours the
+#    umask whatever mode CMake asks for, and the archives keep the folders'
+#    modes (the files have the modes that install() gives them);
+#  - after, Debian's strip-nondeterminism gives the .deb's ar members and the
+#    zip's entries root as their owner, 0644 or 0755 as their mode, and the
+#    source's time (SOURCE_DATE_EPOCH, from CPackProjectConfig.cmake).
+if(NOT DEFINED CPACK_PACKAGE_FILES)
+  file(GLOB_RECURSE staged LIST_DIRECTORIES true ${CPACK_TEMPORARY_DIRECTORY}/*)
+  foreach(path IN ITEMS ${CPACK_TEMPORARY_DIRECTORY} ${staged})
+    if(IS_DIRECTORY ${path} AND NOT IS_SYMLINK ${path})
+      file(CHMOD ${path} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+  endforeach()
   return()
 endif()
 
-# put(FILE AT BYTES): writes BYTES (text, or "zeros:N") at offset AT of FILE.
-function(put file at bytes)
-  if(bytes MATCHES "^zeros:([0-9]+)$")
-    set(input /dev/zero)
-    set(count count=${CMAKE_MATCH_1})
-  else()
-    set(input ${file}.bytes)
-    file(WRITE ${input} "${bytes}")
-    set(count "")
-  endif()
-  execute_process(COMMAND ${dd} of=${file} bs=1 seek=${at} ${count} conv=notrunc status=none
-    INPUT_FILE ${input} RESULT_VARIABLE failed)
-  file(REMOVE ${file}.bytes)
-  if(failed)
-    message(FATAL_ERROR "cannot write into ${file}")
-  endif()
-endfunction()
-
+find_program(PARITY_COUNT_STRIP_NONDETERMINISM strip-nondeterminism)
+if(NOT PARITY_COUNT_STRIP_NONDETERMINISM)
+  message(FATAL_ERROR "The packages are made reproducible by strip-nondeterminism, which was "
+    "not found: install it (Debian: apt-get install strip-nondeterminism)")
+endif()
+set(time "")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(time --timestamp $ENV{SOURCE_DATE_EPOCH})
+endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.deb$")
-    file(SIZE ${package} size)
-    set(at 8) # after the "!<arch>\n" that starts the archive
-    while(at LESS size)
-      file(READ ${package} header OFFSET ${at} LIMIT 60)
-      string(SUBSTRING "${header}" 48 10 member_size)
-      string(STRIP "${member_size}" member_size)
-      math(EXPR mode_at "${at} + 40")
-      put(${package} ${mode_at} "100644  ")
-      math(EXPR at "${at} + 60 + ${member_size} + ${member_size} % 2")
-    endwhile()
+    # A .deb is an ar archive; its normaliser is off unless asked for.
+    set(type --normalizers=+ar --type ar)
   elseif(package MATCHES "\\.zip$")
-    file(READ ${package} hex HEX)
-    set(from 0)
-    while(TRUE)
-      string(SUBSTRING "${hex}" ${from} -1 rest)
-      string(FIND "${rest}" "75780b000104" found)
-      if(found LESS 0)
-        break()
-      endif()
-      math(EXPR found "${from} + ${found}")
-      math(EXPR from "${found} + 1")
-      math(EXPR odd "${found} % 2")
-      if(NOT odd) # a byte's start, not the middle of one
-        math(EXPR uid_at "${found} / 2 + 6")
-        math(EXPR gid_at "${uid_at} + 5")
-        put(${package} ${uid_at} zeros:4)
-        put(${package} ${gid_at} zeros:4)
-      endif()
-    endwhile()
+    set(type --type zip)
+  else()
+    continue()
+  endif()
+  execute_process(COMMAND ${PARITY_COUNT_STRIP_NONDETERMINISM} ${type} ${time} ${package}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "strip-nondeterminism could not normalise ${package}")
   endif()
 endforeach()

@@ -137,15 +137,25 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 scratch=$(mktemp -d "$PARITY_COUNT_RUN_DIR/scratch.XXXXXX")
 # at_exit COMMAND: runs COMMAND (a string) when the script ends, after those
-# given before it; the scratch directory goes last.
+# given before it; the scratch directory goes last. Before anything goes, a
+# file or folder of the run that others may write to fails the script
+# (folders such as a root's /tmp, sticky, aside).
 exit_commands=()
 at_exit() { exit_commands+=("$1"); }
 run_exit_commands() {
-    local command
+    local status=$? command writable
+    writable=$(find "$PARITY_COUNT_RUN_DIR" -xdev \( -type f -o -type d ! -perm -1000 \) \
+        -perm -0002 -print 2>/dev/null | head -n 20)
     for command in "${exit_commands[@]}"; do
-        eval "$command" || true
+        eval "$command" || status=1
     done
     rm -rf "$scratch"
+    if [ -n "$writable" ]; then
+        echo "$writable" >&2
+        echo "FAILED: $0 wrote files that others may write to" >&2
+        exit 1
+    fi
+    exit "$status"
 }
 trap run_exit_commands EXIT
 

@@ -19,6 +19,7 @@ need reprotest reprotest
 need diffoscope diffoscope-minimal
 need faketime faketime
 need sudo sudo
+need strip-nondeterminism strip-nondeterminism
 source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -121,16 +122,39 @@ check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-wi
 wineserver --kill 2>/dev/null || true
 wineserver --wait
 
+step "The same .deb and zip whatever the packer's umask"
+mkdir "$scratch/umask-022"
+cp "$deb" "$zip" "$scratch/umask-022/"
+for mask in 077 000; do
+    rm -rf build/release build/release-win32
+    (umask "$mask" && quietly cmake --workflow --preset release &&
+        quietly cmake --workflow --preset release-win32)
+    for package in "$deb" "$zip"; do
+        if ! cmp -s "$package" "$scratch/umask-022/${package##*/}"; then
+            diffoscope "$scratch/umask-022/${package##*/}" "$package" >&2 || true
+            echo "FAILED: ${package##*/} differs under umask $mask from umask 022" >&2
+            exit 1
+        fi
+    done
+    echo "umask $mask: the same bytes as under umask 022"
+done
+
 step "reprotest: the same .deb and zip however the build varies"
 # A fresh clone of this commit is built twice, the second time with every
-# variation of Debian's reproducible-builds tooling that works in a root
-# without FUSE or a virtual machine, each named here:
-#   environment (a variable added), build_path, kernel (another uname),
-#   aslr, num_cpus, time (faketime, a year and more ahead), user_group (the
-#   second build as nobody), domain_host (its own host and domain names),
-#   home, locales (LC_ALL and LANGUAGE), exec_path (PATH), timezone, umask.
-# Left out: fileordering, which needs disorderfs, a FUSE file system.
-# Differences are shown by diffoscope.
+# variation of Debian's reproducible-builds tooling (reprotest's +all), but
+# for those left out here, each with its reason:
+#   fileordering: it needs disorderfs, a FUSE file system, which a root
+#     without FUSE cannot mount;
+#   num_cpus: reprotest picks CPUs by number from 0 up to nproc, not from the
+#     CPUs that it was given, so it would build outside them; the build's
+#     parallelism is the presets' fixed job count, which the number of CPUs
+#     does not change.
+# The check below reads reprotest's own account of what it varied: every
+# other variation that it knows must be among them. Differences are shown by
+# diffoscope. The umask, which reprotest varies only between 0002 and 0022,
+# is also varied above.
+left_out=(fileordering num_cpus)
+variations="+all$(printf ',-%s' "${left_out[@]}")"
 # reprotest 0.7.23 passes "-h localhost" to sudo, which sudo 1.9.13 refuses
 # ("a remote host may only be specified when listing privileges"); a sudo
 # that drops it stands first in reprotest's PATH.
@@ -145,14 +169,14 @@ for arg do
 done
 exec /usr/bin/sudo "$@"
 SUDO
-chmod +x "$scratch/sudo/sudo"
+chmod 0755 "$scratch/sudo/sudo"
 git clone --quiet --no-local "$PWD" "$scratch/source"
 # The second build's user, nobody, must reach its build directory.
 chmod o+x "$PARITY_COUNT_RUN_DIR" "$scratch"
 mkdir "$scratch/reprotest-tmp"
 status=0
 (cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp reprotest --verbosity 1 \
-    --variations=+environment,+build_path,+kernel,+aslr,+num_cpus,+time,+user_group,+domain_host,+home,+locales,+exec_path,+timezone,+umask,-fileordering \
+    --variations="$variations" \
     --vary=user_group.available+=nobody:nogroup --vary=domain_host.use_sudo=1 \
     --store-dir "$scratch/reprotest" \
     -c 'cmake --workflow --preset release && cmake --workflow --preset release-win32' \
@@ -165,7 +189,16 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 grep -E '^INFO:reprotest:build "experiment-1"|^INFO:reprotest.build:|  \./build/' "$scratch/reprotest.log"
-echo "reproducible: the varied build gave the same .deb and zip"
+# reprotest's line for the varied build names every variation it knows, as
+# "vary NAME" or "FIX NAME".
+account=$(sed -n 's/^INFO:reprotest:build "experiment-1": //p' "$scratch/reprotest.log")
+[ -n "$account" ] || { echo "FAILED: reprotest gave no account of its variations" >&2; exit 1; }
+fixed=$(tr ',' '\n' <<<"$account" | sed -n 's/^ *FIX //p' | sort)
+if [ "$fixed" != "$(printf '%s\n' "${left_out[@]}" | sort)" ]; then
+    echo "FAILED: reprotest held fixed: $(echo $fixed); only ${left_out[*]} may be" >&2
+    exit 1
+fi
+echo "reproducible: the varied build gave the same .deb and zip, all varied but ${left_out[*]}"
 
 step "The Debian package installed by apt into a fresh root without its dependencies"
 # shellcheck disable=SC1091 # the host's own

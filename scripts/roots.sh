@@ -21,7 +21,7 @@ roots=$(mktemp -d "$PARITY_COUNT_RUN_DIR/roots.XXXXXX")
 remove_roots() {
     if grep -F " $roots/" /proc/self/mountinfo >&2; then
         echo "FAILED: mounts in the roots outlived the commands that made them" >&2
-        exit 1
+        return 1
     fi
     rm -rf --one-file-system "$roots"
 }
