@@ -37,7 +37,8 @@ declare -A wanted=(
     # benchmarks' pictures, which rsvg-convert renders.
     [checks]="clang libomp-dev libclang-rt-dev clang-format clang-tidy cppcheck
         valgrind binutils coreutils diffutils findutils gzip tar util-linux mount git
-        g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386
+        g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 icoutils
+        libxml2-utils
         dpkg-dev file strip-nondeterminism lintian groff-base unzip debootstrap gnuplot-nox
         librsvg2-bin fonts-dejavu-core reprotest diffoscope-minimal faketime sudo locales-all"
 )

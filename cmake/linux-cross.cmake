@@ -10,10 +10,10 @@ set(PARITY_COUNT_FILE_FORMAT "")
 set(cross_targets "")
 
 # cross_target(ARCH TRIPLET PROCESSOR QEMU FORMAT): one row of targets, the
-# one table of them (each has a preset of its name, and .ci/install-packages.sh
-# reads its packages from here): QEMU is the qemu-user binary's suffix, or -
-# where the target runs natively; FORMAT the file format of its programs,
-# which a test reads back from them.
+# one table of them (.ci/install-packages.sh reads their packages from here,
+# and scripts/cross_linux.sh their names): QEMU is the qemu-user binary's
+# suffix, or - where the target runs natively; FORMAT the file format of its
+# programs, which a test reads back from them.
 macro(cross_target arch triplet processor qemu format)
   list(APPEND cross_targets ${arch})
   if(PARITY_COUNT_ARCH STREQUAL "${arch}")
@@ -32,8 +32,9 @@ cross_target(i386    i686-linux-gnu        i686    -       elf32-i386)
 
 if(NOT cross_triplet)
   list(JOIN cross_targets ", " names)
-  message(FATAL_ERROR "Set PARITY_COUNT_ARCH to one of ${names} "
-    "(the presets of the same names do).")
+  message(FATAL_ERROR "Set PARITY_COUNT_ARCH to one of ${names}: for the preset "
+    "linux-cross in the environment (PARITY_COUNT_ARCH=arm64 cmake --workflow --preset "
+    "linux-cross), or with -DPARITY_COUNT_ARCH=... .")
 endif()
 
 set(CMAKE_SYSTEM_NAME Linux)

@@ -15,13 +15,13 @@ need taskset util-linux
 printf '%s\n' "$expected" >"$scratch/expected"
 
 step "Every test on Clang and LLVM's OpenMP runtime, which the tests watch through its tools interface"
-cmake --workflow --preset clang
+tested_workflow clang
 
 step "ThreadSanitizer, LLVM's OpenMP runtime with Archer (includes the race control)"
-cmake --workflow --preset tsan
+tested_workflow tsan
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer at -O0"
-cmake --workflow --preset asan
+tested_workflow asan
 
 step "clang-tidy and cppcheck as every native source compiles, tests and benchmarks included"
 cmake --workflow --preset lint

@@ -175,9 +175,10 @@ quietly() {
     fi
 }
 
-# Parallel builds and test runs without a job count written into the presets.
-CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+# Builds and test runs without a preset run eight at a time, as the presets'
+# do.
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-8}
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-8}
 export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
 expected='ungerade: 6  gerade:7'
@@ -198,14 +199,15 @@ readme_blocks() {
 
 # side_by_side SUMMARY COMMAND TITLE [COMMAND TITLE]...: runs the COMMANDs
 # (each a string of words: a function or a program and its arguments) side
-# by side, each with its output in a log of its own. Then, in the order
-# given, shows under each TITLE the lines of its log that match the extended
-# regular expression SUMMARY and how long it took when it passed, or its
-# whole log when it failed. Fails when any failed.
+# by side, each with its output in a log of its own, and says as each ends
+# how many have. Then, in the order given, shows under each TITLE the lines
+# of its log that match the extended regular expression SUMMARY and how long
+# it took when it passed, or its whole log when it failed. Fails when any
+# failed.
 side_by_side() {
-    local summary=$1 i status failed=0
+    local summary=$1 i failed=0 ended=0
     shift
-    local -a commands=() titles=() pids=()
+    local -a commands=() titles=() pids=() statuses=()
     while [ $# -gt 0 ]; do
         commands+=("$1")
         titles+=("$2")
@@ -220,18 +222,47 @@ side_by_side() {
         ) >"$scratch/job$i.log" 2>&1 &
         pids+=($!)
     done
+    echo "${#commands[@]} side by side: $(printf '%s; ' "${titles[@]}")"
+    while [ "$ended" -lt ${#pids[@]} ]; do
+        sleep 1
+        for i in "${!pids[@]}"; do
+            [ -z "${statuses[$i]:-}" ] && ! kill -0 "${pids[$i]}" 2>/dev/null || continue
+            statuses[$i]=0
+            wait "${pids[$i]}" || statuses[$i]=$?
+            ended=$((ended + 1))
+            if [ "${statuses[$i]}" -eq 0 ]; then
+                echo "[$ended/${#pids[@]}] ${titles[$i]}: passed in $(cat "$scratch/job$i.seconds") s"
+            else
+                echo "[$ended/${#pids[@]}] ${titles[$i]}: FAILED (exit ${statuses[$i]})"
+            fi
+        done
+    done
     for i in "${!commands[@]}"; do
-        status=0
-        wait "${pids[$i]}" || status=$?
         step "${titles[$i]}"
-        if [ "$status" -eq 0 ]; then
+        if [ "${statuses[$i]}" -eq 0 ]; then
             grep -E "$summary" "$scratch/job$i.log" || true
-            echo "passed in $(cat "$scratch/job$i.seconds") s"
         else
             cat "$scratch/job$i.log"
-            echo "FAILED: ${titles[$i]} (exit $status)"
+            echo "FAILED: ${titles[$i]} (exit ${statuses[$i]})"
             failed=1
         fi
     done
     return "$failed"
 }
+
+# ran_tests WHAT COMMAND...: runs COMMAND, showing its output, which must say
+# that it ran tests and passed them all: a workflow that has lost its test
+# step, or ran no test, still exits 0.
+ran_tests() {
+    local what=$1 log=$scratch/tests.$BASHPID.log
+    shift
+    "$@" | tee "$log"
+    if ! grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$log"; then
+        echo "FAILED: $what ran no test" >&2
+        return 1
+    fi
+}
+
+# tested_workflow PRESET: cmake --workflow --preset PRESET, which must run
+# tests and pass them.
+tested_workflow() { ran_tests "the workflow $1" cmake --workflow --preset "$1"; }

@@ -10,7 +10,7 @@ need clang-tidy clang-tidy
 need cppcheck cppcheck
 
 step "Cross build and tests under Wine"
-cmake --workflow --preset mingw
+tested_workflow mingw
 
 step "clang-tidy and cppcheck on the cross-built sources, with the cross build's flags"
 cmake --preset mingw -B build/lint-mingw -DPARITY_COUNT_LINT=ON

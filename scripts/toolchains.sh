@@ -36,9 +36,9 @@ newest() {
     toolchain_root debian13 trixie tests clang
     in_root "$roots/debian13" 'cmake --version | head -n 1; g++ --version | head -n 1; clang++ --version | head -n 1'
     echo "--- GCC: the README's test command"
-    in_root "$roots/debian13" "$test_command"
+    ran_tests "the README's test command" in_root "$roots/debian13" "$test_command"
     echo "--- Clang: cmake --workflow --preset clang"
-    in_root "$roots/debian13" 'cmake --workflow --preset clang'
+    ran_tests "the Clang workflow" in_root "$roots/debian13" 'cmake --workflow --preset clang'
 }
 
 # Both at once: most of a root's time is spent waiting on the mirror. The

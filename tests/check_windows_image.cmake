@@ -3,7 +3,7 @@
 # 0, so that the same sources link to the same bytes) and carries exactly one
 # resource: its manifest, as RT_MANIFEST (24) number 1, asking to run as the
 # invoker without UI access.
-# Run with cmake -DIMAGE=... -DOBJDUMP=... -DWINDRES=... -P this file.
+# Run with cmake -DIMAGE=... -DOBJDUMP=... -DWRESTOOL=... -DXMLLINT=... -P this file.
 execute_process(COMMAND ${OBJDUMP} -p ${IMAGE}
   OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
 if(failed)
@@ -36,18 +36,36 @@ foreach(dll IN LISTS imports)
   endif()
 endforeach()
 
-execute_process(COMMAND ${WINDRES} -J coff -O rc -i ${IMAGE}
-  OUTPUT_VARIABLE resources RESULT_VARIABLE failed)
+# The resources, as icoutils' wrestool lists them: only the manifest.
+execute_process(COMMAND ${WRESTOOL} -l ${IMAGE} OUTPUT_VARIABLE resources RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "windres cannot read the resources of ${IMAGE}")
+  message(FATAL_ERROR "wrestool cannot read the resources of ${IMAGE}")
 endif()
-string(REGEX MATCHALL "/\\* Type: [^\n]*" types "${resources}")
-if(NOT types STREQUAL "/* Type: 24")
-  message(FATAL_ERROR "expected only the manifest resource, found: ${types}")
+string(REGEX MATCHALL "--type=[^ ]+ --name=[^ ]+" resources "${resources}")
+if(NOT resources STREQUAL "--type=24 --name=1")
+  message(FATAL_ERROR "expected only the manifest as resource 1 of type 24, found: ${resources}")
 endif()
-string(REPLACE "\"\"" "\"" resources "${resources}")
-if(NOT resources MATCHES "\n1 24 "
-   OR NOT resources MATCHES "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>")
-  message(FATAL_ERROR "no manifest as resource 1 asking for asInvoker:\n${resources}")
+
+# The manifest's own bytes, read by an XML parser: well-formed, and one
+# requestedExecutionLevel of the trust information's namespace, asking for
+# asInvoker without UI access.
+set(manifest ${CMAKE_CURRENT_BINARY_DIR}/embedded_manifest.xml)
+execute_process(COMMAND ${WRESTOOL} -x --raw --type=24 --name=1 ${IMAGE}
+  OUTPUT_FILE ${manifest} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "wrestool cannot extract the manifest of ${IMAGE}")
 endif()
-message(STATUS "manifest: resource 1 of type 24 (RT_MANIFEST), asInvoker, uiAccess false")
+execute_process(COMMAND ${XMLLINT} --noout ${manifest} RESULT_VARIABLE failed ERROR_VARIABLE errors)
+if(failed)
+  message(FATAL_ERROR "the embedded manifest is not well-formed XML:\n${errors}")
+endif()
+set(level "//*[local-name()='requestedExecutionLevel' and namespace-uri()='urn:schemas-microsoft-com:asm.v3']")
+foreach(query IN ITEMS "count(${level})=1" "string(${level}/@level)='asInvoker'"
+                       "string(${level}/@uiAccess)='false'")
+  execute_process(COMMAND ${XMLLINT} --xpath "${query}" ${manifest}
+    OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT answer STREQUAL "true")
+    message(FATAL_ERROR "the embedded manifest does not hold ${query}")
+  endif()
+endforeach()
+message(STATUS "manifest: resource 1 of type 24 (RT_MANIFEST), well-formed, asInvoker, uiAccess false")
