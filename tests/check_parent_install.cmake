@@ -3,6 +3,7 @@
 # and, only when INSTALL is ON, the program; and that the program that the
 # parent built, and the installed one, print the line.
 # Run by ctest --build-and-test with cmake -DBUILD=... -DINSTALL=... -P this file.
+file(REMOVE_RECURSE ${BUILD}/installed)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${BUILD}/installed
   RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(failed)
