@@ -23,7 +23,7 @@ tested_workflow tsan
 step "AddressSanitizer and UndefinedBehaviorSanitizer at -O0"
 tested_workflow asan
 
-step "clang-tidy and cppcheck as every native source compiles, tests and benchmarks included"
+step "clang-tidy and cppcheck as every native source compiles, tests included"
 cmake --workflow --preset lint
 echo "lint: clean"
 

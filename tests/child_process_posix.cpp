@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "temporary_file.h"
 #include "test_build.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
@@ -52,17 +54,17 @@ std::string ReadAll(int fd)
     }
 }
 
-// An unlinked temporary file: the child writes through the descriptor,
-// the parent reads it back from the start. Close-on-exec, so that only the
-// dup2 in the file actions reaches the child.
-int TemporaryFile()
-{
-    char path[] = "/tmp/parity_count_test_XXXXXX";
-    const int fd = mkostemp(path, O_CLOEXEC);
-    Check(fd >= 0, "mkstemp");
-    unlink(path);
-    return fd;
-}
+// A temporary file (temporary_file.h) that closes with its owner: the child
+// writes through its descriptor, the parent reads it back from the start.
+// Close-on-exec, so that only the dup2 in the file actions reaches the child.
+struct TemporaryFile {
+    std::FILE *file = OpenTemporaryFile();
+    TemporaryFile() = default;
+    ~TemporaryFile() { std::fclose(file); }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    int Descriptor() const { return fileno(file); }
+};
 
 std::string ReadFromStart(int fd)
 {
@@ -107,7 +109,9 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     argv_strings.push_back(program);
     argv_strings.insert(argv_strings.end(), args.begin(), args.end());
 
-    const int err_fd = TemporaryFile();
+    const TemporaryFile err_file;
+    const int err_fd = err_file.Descriptor();
+    std::unique_ptr<TemporaryFile> out_file;
     int out_fd = -1;
     int pipe_fds[2] = {-1, -1};
 
@@ -116,7 +120,8 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     posix_spawn_file_actions_adddup2(&actions, err_fd, STDERR_FILENO);
     switch (out) {
     case Stdout::File:
-        out_fd = TemporaryFile();
+        out_file = std::make_unique<TemporaryFile>();
+        out_fd = out_file->Descriptor();
         posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
         break;
     case Stdout::Pipe:
@@ -188,10 +193,9 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     if (out == Stdout::File) {
         result.out = ReadFromStart(out_fd);
     }
-    if (out_fd >= 0) {
+    if (out_fd >= 0 && out_file == nullptr) {
         close(out_fd);
     }
     result.err = ReadFromStart(err_fd);
-    close(err_fd);
     return result;
 }

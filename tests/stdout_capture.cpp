@@ -1,5 +1,7 @@
 #include "stdout_capture.h"
 
+#include "temporary_file.h"
+
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -12,11 +14,8 @@
 #include <unistd.h>
 #endif
 
-StdoutCapture::StdoutCapture() : file_(std::tmpfile())
+StdoutCapture::StdoutCapture() : file_(OpenTemporaryFile())
 {
-    if (file_ == nullptr) {
-        throw std::runtime_error("tmpfile failed");
-    }
     std::fflush(stdout);
     saved_fd_ = dup(fileno(stdout));
     if (saved_fd_ < 0 || dup2(fileno(file_), fileno(stdout)) < 0) {

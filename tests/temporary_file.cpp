@@ -1,0 +1,58 @@
+#include "temporary_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+[[noreturn]] void Fail(const std::string &what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+} // namespace
+
+std::FILE *OpenTemporaryFile()
+{
+#ifdef _WIN32
+    char dir[MAX_PATH];
+    char path[MAX_PATH];
+    if (GetTempPathA(MAX_PATH, dir) == 0 || GetTempFileNameA(dir, "pct", 0, path) == 0) {
+        throw std::runtime_error("no temporary file name, error " + std::to_string(GetLastError()));
+    }
+    // _O_TEMPORARY: the file goes when its last descriptor is closed.
+    const int fd = _open(path, _O_RDWR | _O_BINARY | _O_TEMPORARY);
+    if (fd < 0) {
+        Fail(std::string("cannot open ") + path);
+    }
+    std::FILE *file = _fdopen(fd, "w+b");
+#else
+    const char *dir = std::getenv("TMPDIR");
+    std::string path =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/parity_count_test_XXXXXX";
+    // Close-on-exec, so that only what a test hands a child reaches it.
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot make a temporary file in " + path.substr(0, path.rfind('/')));
+    }
+    unlink(path.c_str());
+    std::FILE *file = fdopen(fd, "w+");
+#endif
+    if (file == nullptr) {
+        Fail("fdopen");
+    }
+    return file;
+}
