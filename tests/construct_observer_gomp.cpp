@@ -61,11 +61,13 @@ void __wrap_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_
     construct_observer::CountSections(static_cast<int>(count));
     Body body{fn, data};
     __real_GOMP_parallel_sections(CountedBody, &body, num_threads, count, flags);
-    // GCC passes the body one block in the forking function's frame: for the
-    // worker's region, its shared variables' addresses and the value of
-    // limit, three words.
+    // GCC passes the body one block in the forking function's frame: the
+    // shared variables' addresses in the clause's order, the worker's two
+    // counters, then the value of limit. Only the addresses are read: on a
+    // 64-bit target the word after them holds limit and padding that was
+    // never written.
     if (data != nullptr) {
-        construct_observer::RecordSharedLocals(static_cast<const std::uintptr_t *>(data), 3);
+        construct_observer::RecordSharedLocals(static_cast<const std::uintptr_t *>(data), 2);
     }
 }
 }
