@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Proves that what a caller has set cannot turn a verdict of the README's
+# test command. In a fresh clone of HEAD and in one that prints a wrong count,
+# it runs the command with each of the caller's settings below exported, with
+# /tmp read-only and TMPDIR naming a folder with a space, and with
+# GTEST_OUTPUT set: the clean clone passes, with as many tests as without
+# them, and the planted one fails. A test program started by hand under
+# another argv[0] or under valgrind runs its own tests. Needs root (a mount
+# namespace for the read-only /tmp).
+source "$(dirname "$0")/common.sh"
+
+need valgrind valgrind
+need unshare util-linux
+[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (a mount namespace)" >&2; exit 1; }
+readme_blocks "$scratch/readme"
+test_command=$(cat "$scratch/readme/test")
+
+# Each a set of NAME=VALUE words that a caller may have exported.
+settings=(
+    "OMP_STACKSIZE=64G"
+    "GTEST_FILTER=x"
+    "GTEST_REPEAT=0"
+    "GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8"
+    "ACC_PROFLIB=/nonexistent.so"
+    "OMP_MAX_ACTIVE_LEVELS=0"
+    "OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1"
+    "XML_OUTPUT_FILE=/nonexistent/x.xml TEST_PREMATURE_EXIT_FILE=/nonexistent/x"
+    "LD_PRELOAD=/nonexistent.so"
+    "LD_DEBUG=all"
+)
+
+# The two clones: the planted one's worker prints one odd number too many.
+for tree in clean planted; do
+    git clone --quiet --no-local "$PWD" "$scratch/$tree"
+done
+sed -i 's/, ungerade, gerade);/, ungerade + 1, gerade);/' "$scratch/planted/src/count_odd_even.cpp"
+grep -q 'ungerade + 1' "$scratch/planted/src/count_odd_even.cpp" ||
+    { echo "FAILED: the wrong count could not be planted" >&2; exit 1; }
+
+# readme_test TREE LOG [NAME=VALUE...]: the README's test command in TREE
+# with the settings exported, its output in LOG but for the summary lines
+# (LD_DEBUG=all writes half a gigabyte); the command's exit status.
+readme_test() {
+    local tree=$1 log=$2 status=0
+    shift 2
+    (cd "$scratch/$tree" && env "$@" bash -ec "$test_command") >"$log.full" 2>&1 || status=$?
+    grep -E '^[0-9]+% tests passed|^The following tests|^[[:space:]]+[0-9]+ - ' "$log.full" >"$log" || true
+    rm -f "$log.full"
+    return "$status"
+}
+# The count of tests in a summary line, or nothing.
+tests_in() { sed -n 's/^[0-9]*% tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$1"; }
+
+step "The README's test command as it is, to build both clones and count the tests"
+readme_test clean "$scratch/clean.log" || { cat "$scratch/clean.log"; echo "FAILED: the clean clone" >&2; exit 1; }
+if readme_test planted "$scratch/planted.log"; then
+    echo "FAILED: the planted wrong count passed" >&2
+    exit 1
+fi
+count=$(tests_in "$scratch/clean.log")
+echo "clean: $count tests passed; planted: $(grep -c '^[[:space:]]*[0-9]* - ' "$scratch/planted.log") failed"
+
+# verdicts WHAT [NAME=VALUE...]: the clean clone passes as many tests as
+# without settings, and the planted one fails.
+verdicts() {
+    local what=$1
+    shift
+    if ! readme_test clean "$scratch/clean.log" "$@" || [ "$(tests_in "$scratch/clean.log")" != "$count" ]; then
+        cat "$scratch/clean.log"
+        echo "FAILED: with $what the clean clone did not pass its $count tests" >&2
+        exit 1
+    fi
+    if readme_test planted "$scratch/planted.log" "$@"; then
+        echo "FAILED: with $what the planted wrong count passed" >&2
+        exit 1
+    fi
+    echo "$what: the clean clone passed its $count tests, the planted one failed"
+}
+
+step "The caller's settings exported, one set at a time (${#settings[@]} sets)"
+for set in "${settings[@]}"; do
+    # shellcheck disable=SC2086 # a set is meant to split into its words
+    verdicts "$set" $set
+done
+
+step "/tmp read-only and TMPDIR naming a folder with a space"
+mkdir "$scratch/a tmp folder"
+export -f readme_test tests_in verdicts
+export scratch count test_command
+# In a mount namespace of this row's own.
+unshare --mount --propagation private bash -ec 'mount --bind -o ro /tmp /tmp
+    if touch /tmp/writable 2>/dev/null; then
+        echo "FAILED: /tmp could not be made read-only" >&2
+        exit 1
+    fi
+    verdicts "a read-only /tmp" TMPDIR="$scratch/a tmp folder"'
+if [ -n "$(ls -A "$scratch/a tmp folder")" ]; then
+    echo "FAILED: the tests left $(ls -A "$scratch/a tmp folder") in TMPDIR" >&2
+    exit 1
+fi
+
+step "GTEST_OUTPUT still writes its reports"
+mkdir "$scratch/reports"
+verdicts "GTEST_OUTPUT" GTEST_OUTPUT="xml:$scratch/reports/"
+for program in count_odd_even_test program_test; do
+    ls "$scratch/reports/$program"*.xml >/dev/null 2>&1 ||
+        { echo "FAILED: GTEST_OUTPUT wrote no report of $program" >&2; exit 1; }
+done
+echo "reports: $(ls "$scratch/reports" | wc -l) files"
+
+step "A test program started under another argv[0], and under valgrind, runs its own tests"
+# run_by_hand TREE HOW COMMAND...: the clean clone's run must pass, the
+# planted one's fail.
+run_by_hand() {
+    local tree=$1 how=$2 status=0
+    shift 2
+    "$@" >"$scratch/by_hand.log" 2>&1 || status=$?
+    echo "$tree, $how: $(tail -n 1 "$scratch/by_hand.log"), exit $status"
+    if [ "$tree" = clean ] && [ "$status" -ne 0 ]; then
+        cat "$scratch/by_hand.log"
+        echo "FAILED: the clean clone's test program, $how, failed" >&2
+        exit 1
+    elif [ "$tree" = planted ] && [ "$status" -eq 0 ]; then
+        echo "FAILED: the planted clone's test program, $how, passed" >&2
+        exit 1
+    fi
+}
+for tree in clean planted; do
+    program=$scratch/$tree/build/default/tests/count_odd_even_test
+    run_by_hand "$tree" "as /bin/true" bash -c 'exec -a /bin/true "$0" --gtest_brief=1' "$program"
+    run_by_hand "$tree" "under valgrind" valgrind --quiet --error-exitcode=99 "$program" \
+        --gtest_filter='CountOddEven.*' --gtest_brief=1
+done
