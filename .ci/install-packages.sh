@@ -60,9 +60,22 @@ export DEBIAN_FRONTEND=noninteractive
 if printf '%s\n' "${packages[@]}" | grep -q ':i386$'; then
     dpkg --add-architecture i386
 fi
-if ! log=$({ apt-get update -q && apt-get install -y -q --no-install-recommends "${packages[@]}"; } 2>&1); then
-    echo "$log" >&2
-    echo "$0: installing ${packages[*]} failed" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+fail() {
+    cat "$log" >&2
+    echo "$0: $1 failed" >&2
     exit 1
+}
+echo "updating the package lists"
+apt-get update -q >"$log" 2>&1 || fail "apt-get update"
+# apt-get's own account of how far it is (its status lines, on descriptor 3),
+# a line at each quarter of the download and of the install.
+echo "installing ${#packages[@]} packages and what they need"
+if ! apt-get -o APT::Status-Fd=3 install -y -q --no-install-recommends "${packages[@]}" \
+    3>&1 >"$log" 2>&1 | awk -F: '
+        $1 == "dlstatus" && int($3 / 25) > d { d = int($3 / 25); print "  downloaded " 25 * d "%"; fflush() }
+        $1 == "pmstatus" && int($3 / 25) > i { i = int($3 / 25); print "  installed " 25 * i "%"; fflush() }'; then
+    fail "installing ${packages[*]}"
 fi
 echo "installed: ${packages[*]}"

@@ -165,14 +165,26 @@ step() {
     printf '\n=== %s (at %d s)\n' "$*" $((EPOCHSECONDS - ${PARITY_COUNT_RUN_STARTED:-$EPOCHSECONDS}))
 }
 
-# Runs a command with its output kept aside; if it fails, shows that output
-# and stops.
+# Runs a command with its output kept aside, saying every thirty seconds
+# that it still runs; if it fails, shows that output and stops.
 quietly() {
+    local ticker
+    (
+        waited=0
+        while sleep 30; do
+            waited=$((waited + 30))
+            echo "  ... $waited s: $*"
+        done
+    ) &
+    ticker=$!
     if ! "$@" >"$scratch/step.log" 2>&1; then
+        kill "$ticker" 2>/dev/null || true
         cat "$scratch/step.log" >&2
         printf '\nFAILED: %s\n' "$*" >&2
         exit 1
     fi
+    kill "$ticker" 2>/dev/null || true
+    { wait "$ticker"; } 2>/dev/null || true
 }
 
 # Builds and test runs without a preset run eight at a time, as the presets'
@@ -223,8 +235,17 @@ side_by_side() {
         pids+=($!)
     done
     echo "${#commands[@]} side by side: $(printf '%s; ' "${titles[@]}")"
+    local waited=0 running
     while [ "$ended" -lt ${#pids[@]} ]; do
         sleep 1
+        waited=$((waited + 1))
+        if [ $((waited % 60)) -eq 0 ]; then
+            running=""
+            for i in "${!pids[@]}"; do
+                [ -n "${statuses[$i]:-}" ] || running+="${running:+, }${titles[$i]}"
+            done
+            echo "  ... $waited s: $running still running"
+        fi
         for i in "${!pids[@]}"; do
             [ -z "${statuses[$i]:-}" ] && ! kill -0 "${pids[$i]}" 2>/dev/null || continue
             statuses[$i]=0
