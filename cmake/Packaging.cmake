@@ -8,12 +8,21 @@ include(cmake/SourceDate.cmake)
 set(PARITY_COUNT_MAINTAINER "The parity_count authors <parity-count@example.org>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
-# The README as installed: its pictures live in the source tree, which an
-# install does not hold, so each picture becomes a line that says where it
-# is rather than a broken image.
+# The README as installed: its pictures and the other files that it links
+# live in the source tree, which an install does not hold, so each becomes
+# words that say where it is, rather than a broken image or link; but for the
+# licence, which the packages hold (the Debian package as copyright).
 file(READ README.md readme)
 string(REGEX REPLACE "!\\[([^]]*)\\]\\(([^)]*)\\)" "*(A picture in the source tree, \\2: \\1.)*"
   readme "${readme}")
+if(WIN32)
+  set(licence LICENSE)
+else()
+  set(licence copyright)
+endif()
+string(REGEX REPLACE "\\[`LICENSE`\\]\\(LICENSE\\)" "`${licence}` (beside this README)"
+  readme "${readme}")
+string(REGEX REPLACE "\\[([^]]*)\\]\\(([^):#]+)\\)" "\\1 (in the source tree)" readme "${readme}")
 set(installed_readme ${PROJECT_BINARY_DIR}/README.md)
 set(written "")
 if(EXISTS ${installed_readme})

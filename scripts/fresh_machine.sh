@@ -2,9 +2,10 @@
 # Proves the project from nothing, each in a fresh Debian 12 minbase root
 # with only git added, on a fresh clone of this repository's HEAD:
 #   readme  every shell block of the README in the order it stands, as a
-#           newcomer copies them (as root, apt's questions answered yes):
-#           the run command prints the line, the test command passes, and
-#           the release leaves the .deb and the zip;
+#           newcomer copies them (as root, with sudo as a desktop has it, and
+#           apt's questions answered yes): the run command prints the line,
+#           the test command passes, and the release leaves the .deb and the
+#           zip;
 #   ci      CI=true bash .ci/run, as CI runs it: the install lists are
 #           complete.
 # Both by default. Run it whenever the package lists or the README's commands
@@ -16,16 +17,16 @@ need git git
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(readme ci)
 
-# fresh_machine NAME: a fresh Debian 12 root with git and a clone of HEAD
-# in /src.
+# fresh_machine NAME [PACKAGE,...]: a fresh Debian 12 root with git (and
+# the packages) and a clone of HEAD in /src.
 fresh_machine() {
-    quietly bootstrap_root "$1" bookworm --include=git
+    quietly bootstrap_root "$1" bookworm --include=git${2:+,$2}
     clone_head "$roots/$1"
 }
 
 readme() {
     step "The README's shell blocks, in order, in a fresh Debian 12 root"
-    fresh_machine readme
+    fresh_machine readme sudo
     local root=$roots/readme
     readme_blocks "$root/blocks"
     local block

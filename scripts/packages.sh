@@ -95,17 +95,23 @@ grep -q "parity_count $version" "$scratch/manual" ||
     { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
 echo "the manual page shows '$example', as the program prints, and the version $version"
 
-# no_pictures PACKAGE README: fails when the README that PACKAGE installs
-# shows a picture, which no package holds.
-no_pictures() {
+# no_broken_links PACKAGE README: fails when the README that PACKAGE installs
+# shows a picture, which no package holds, or links a file that is not
+# beside it there.
+no_broken_links() {
+    local link
     if grep -n '!\[' "$2"; then
         echo "FAILED: the README in the $1 shows pictures that it does not hold" >&2
         exit 1
     fi
+    while read -r link; do
+        [[ $link == http* || $link == '#'* || -e "$(dirname "$2")/$link" ]] ||
+            { echo "FAILED: the README in the $1 links $link, which it does not hold" >&2; exit 1; }
+    done < <(grep -o '\]([^)]*)' "$2" | sed 's/^](\(.*\))$/\1/')
 }
 
-step "The README installed shows no picture that it does not hold"
-no_pictures .deb "$scratch/deb/usr/share/doc/parity-count/README.md"
+step "The README installed shows no picture and links no file that it does not hold"
+no_broken_links .deb "$scratch/deb/usr/share/doc/parity-count/README.md"
 grep -c 'A picture in the source tree' "$scratch/deb/usr/share/doc/parity-count/README.md" |
     sed 's/$/ pictures, each said where it is in the source tree/'
 
@@ -115,7 +121,7 @@ quietly cmake --workflow --preset release-win32
 unzip -l "$zip"
 same_list "unzip -Z1: the files zipped" "$zip_files" "$(unzip -Z1 "$zip")"
 unzip -q "$zip" -d "$scratch/zip"
-no_pictures zip "$scratch/zip/parity_count-${version}-win32/README.md"
+no_broken_links zip "$scratch/zip/parity_count-${version}-win32/README.md"
 export WINEPREFIX="$scratch/wine-prefix"
 quietly cmake/wine-headless.sh wineboot --init
 check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
