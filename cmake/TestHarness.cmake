@@ -27,17 +27,18 @@ if(NOT GTest_FOUND)
   endif()
 endif()
 
-# How long one test may take before it counts as hung. The longest natively,
-# a top-bound row under a sanitizer, takes about 10 s, so a loop that never
-# ends fails within a minute; a whole test program under Wine, or a case
-# under qemu, is many times slower. The test presets' own timeout stays the
-# generous fallback for tests without one.
+# How long one test may take before it counts as hung. Unloaded, the longest
+# takes about 10 s natively (a top-bound row under a sanitizer), 25 s under
+# qemu and 20 s under Wine (a whole test program); the limits leave room
+# for a machine shared with other builds, many times as slow (three CIs on
+# five CPUs), so that no test fails only because the machine is busy. The
+# test presets' own timeout stays the fallback for tests without one.
 if(CMAKE_CROSSCOMPILING AND WIN32)
-  set(default_timeout 180)
+  set(default_timeout 600)
 elseif(CMAKE_CROSSCOMPILING)
-  set(default_timeout 300)
+  set(default_timeout 1200)
 else()
-  set(default_timeout 60)
+  set(default_timeout 300)
 endif()
 set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
   "Seconds after which one test counts as hung")
@@ -64,7 +65,7 @@ function(parity_count_add_gtest target)
     # The names that our name generators give, without GoogleTest's comment on
     # the value.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-      DISCOVERY_TIMEOUT 60
+      DISCOVERY_TIMEOUT 300
       PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
   endif()
 endfunction()

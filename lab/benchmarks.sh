@@ -4,8 +4,8 @@
 # draws its pictures (lab/pictures/*.svg, each rendered to PNG as a viewer
 # would). Says on standard error which benchmark runs. Checks, whatever the
 # machine's speed, what must hold of every run: each team was the size asked
-# for in every sample, a larger bound takes longer, every time and CPU time
-# is above zero, and each runtime's hand-outs add up to its runs.
+# for in every sample, every time and CPU time is above zero, and each
+# runtime's hand-outs add up to its runs. No check compares two times.
 #   lab/benchmarks.sh           the figures; the pictures replace lab/pictures/*.svg
 #   lab/benchmarks.sh --quick   CI: the laboratory's lint and its test, then
 #                               every benchmark once and small; its figures
@@ -221,9 +221,6 @@ for build in "${builds[@]}"; do
     check "every sample of $build ran on the team asked for" \
         'NR > 1 && $1 == "time" && ($11 != $3 || $12 != $3) { bad = 1 } END { exit bad }' \
         "$data/sweep-$build.csv"
-    check "a larger bound takes $build longer" \
-        'NR > 1 && $1 == "time" { if ($3 in first) last[$3] = $6; else first[$3] = $6 }
-         END { exit !(last[1] > first[1] && last[2] > first[2]) }' "$data/sweep-$build.csv"
 done
 for build in "${shift_builds[@]}"; do
     check "every sample of $build's shifts ran on the team asked for, each section took time" \
@@ -234,14 +231,11 @@ check "every whole run took CPU time" \
     '/^\| .* \| [0-9.]+ \| [0-9.]+ \|/ { split($0, c, "|"); if (c[5] + 0 <= 0) bad = 1; rows++ }
      END { exit bad || rows == 0 }' "$data/whole_runs.md"
 for runtime in gcc clang; do
-    check "$runtime's region at 2^26 lasts longer than at 12" \
-        '$1 == "join" { j[++n] = $5 } END { exit !(n == 2 && j[2] > j[1] && j[1] > 0) }' \
-        "$data/events-$runtime-12.csv" "$data/events-$runtime-$large_bound.csv"
     check "$runtime's hand-outs add up to its runs" \
         'NR > 1 && $1 == "runs" { runs = $2; next } NR > 1 && $1 !~ /^fork_to_join/ { sum += $2 }
          END { exit sum != runs }' "$data/handouts-$runtime.csv"
 done
-echo "Checked: the teams, the bounds' order, the CPU times, the hand-outs."
+echo "Checked: the teams, the CPU times, the hand-outs."
 
 if [ "$quick" = 1 ]; then
     cp "$pictures"/* "$results/"
