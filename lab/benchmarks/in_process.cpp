@@ -1,30 +1,36 @@
-// The same count_odd_even call in one process, its thread pool warm, on a
-// team of one and on a team of two, sample by sample in turn:
+// The same count_odd_even call on a team of one and on a team of two,
+// sample by sample in turn:
 //
 //   in_process sweep RESULT.csv [--quick]
-//       bounds from 12 to the top of the range; from 2^20 on, also the
-//       machine's own two-core ceiling in the same rounds
+//       in this process, the team warm, bounds from 12 to the top of the
+//       range; from 2^20 on, also the machine's own two-processor ceiling
+//       in the same rounds
 //   in_process shifts RESULT.csv [--quick]
-//       the bound 2^28 with each copy of the worker that this program holds,
-//       each linked that many bytes further into its page, the copies in
-//       turn: times, the team of one's time relative to the other copies'
-//       in the same round, speed-up, each section's time (from the runtime's
-//       own events) and the ceiling
+//       in this process, the bound 2^28 with each copy of the worker that
+//       this program holds, each linked that many bytes further into its
+//       page, the copies in turn: times, the team of one's time relative to
+//       the other copies' in the same round, speed-up, each section's time
+//       (from the runtime's own events) and the ceiling
 //   in_process construct RESULT.csv [--quick]
 //       an empty parallel sections on a team of two: the construct's cost
 //       under the wait policy that the caller's environment sets
+//   in_process regimes DIRECTORY [--quick]
+//       warm, woken and fresh teams under four policies, each sample a
+//       process of its own, every call recorded (regimes.h)
 //
-// A sample is a batch of calls that takes at least a set time. Before each
-// team-of-one sample the program waits until its other threads have stopped
-// using the processor (the runtime's idle thread spins for a while after a
-// team-of-two sample), and says how long that took. The ceiling: the same
-// team-of-one batch run by this process and, side by side, by a second one,
-// against this process alone. Every row says the team size that the runtime
+// In this process a sample is a batch of calls that takes at least a set
+// time, after three calls that wake the team; before each team-of-one sample
+// the program waits until its other threads have stopped using the processor
+// (the runtime's idle thread spins for a while after a team-of-two sample),
+// and says how long that took. The ceiling: the same team-of-one batch in
+// two processes pinned to two processors, side by side, against one of them
+// alone (pinned_pair.h). Every row says the team size that the runtime
 // really gave, from its own events. Each row: the median of its samples,
 // the lowest and the highest, the 25th and the 75th percentile.
 // --quick: small bounds, one sample.
-#include "launch.h"
+#include "pinned_pair.h"
 #include "progress.h"
+#include "regimes.h"
 #include "reporting_main.h"
 #include "runtime_events.h"
 #include "shifted_workers.h"
@@ -32,19 +38,17 @@
 
 #include <fcntl.h>
 #include <omp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <stdexcept>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +64,20 @@ using Call = void (*)(int);
 void UseTeamOf(int threads)
 {
     omp_set_max_active_levels(threads == 1 ? 0 : 1);
+}
+
+// What this program is: its compiler, the runtime that it watches, and how
+// its copies of the worker were built ("GCC 12 with libgomp: as shipped"),
+// the first line of its results. No comma: the pictures take these words
+// into their legends from files of comma-separated values.
+std::string Identity()
+{
+#if defined(__clang__)
+    const std::string compiler = "Clang " + std::to_string(__clang_major__);
+#else
+    const std::string compiler = "GCC " + std::to_string(__GNUC__);
+#endif
+    return compiler + " with " + WatchedRuntime() + ": " + LAB_WORKER_KIND;
 }
 
 double Seconds(Clock::time_point since)
@@ -136,14 +154,18 @@ void CountEvents(const std::vector<RuntimeEvent> &events, Sample &sample)
     }
 }
 
-// calls calls on the team, the first of them watched when watch_all is off
-// (it warms the team and is not timed), every one of them when it is on.
+// calls calls on the team after three that wake it, untimed; when watch_all
+// is off, one more, watched and untimed, tells the team's size; when it is
+// on, every timed call is watched.
 Sample RunSample(Call call, int bound, int team, long calls, bool watch_all)
 {
     UseTeamOf(team);
     Sample sample;
     if (team == 1) {
         sample.waited_ms = WaitUntilAlone();
+    }
+    for (int i = 0; i < 3; ++i) {
+        call(bound);
     }
     if (!watch_all) {
         CountEvents(WatchRuntime([&] { call(bound); }), sample);
@@ -174,73 +196,6 @@ long CallsPerSample(Call call, int bound, double min_seconds)
         calls *= 2;
     }
     return calls;
-}
-
-// The second process of a ceiling sample: this program again, which says on
-// descriptor 3 that it is ready, waits for a word on descriptor 4 before its
-// batch, and says on descriptor 3 when the batch is done.
-double SideBySide(int copy, int bound, long calls)
-{
-    std::array<int, 2> ready{};
-    std::array<int, 2> go{};
-    if (pipe(ready.data()) != 0 || pipe(go.data()) != 0) {
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    posix_spawn_file_actions_adddup2(&actions, go[0], 4);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = Spawn({"/proc/self/exe", "partner", std::to_string(copy),
-                             std::to_string(bound), std::to_string(calls)},
-                            EnvironmentWithoutCallersSettings({}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    close(go[0]);
-    char word = 0;
-    if (read(ready[0], &word, 1) != 1) {
-        throw std::runtime_error("the second process did not get ready");
-    }
-    UseTeamOf(1);
-    WaitUntilAlone();
-    const Clock::time_point start = Clock::now();
-    if (write(go[1], "g", 1) != 1) {
-        throw std::runtime_error("cannot start the second process");
-    }
-    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
-    for (long i = 0; i < calls; ++i) {
-        call(bound);
-    }
-    // The second process says when its batch is done, before it exits.
-    if (read(ready[0], &word, 1) != 1) {
-        throw std::runtime_error("the second process did not finish its batch");
-    }
-    const double seconds = Seconds(start);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    close(ready[0]);
-    close(go[1]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        throw std::runtime_error("the second process failed");
-    }
-    return seconds;
-}
-
-int Partner(int copy, int bound, long calls)
-{
-    UseTeamOf(1);
-    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
-    call(bound);
-    char word = 'r';
-    if (write(3, &word, 1) != 1 || read(4, &word, 1) != 1) {
-        return EXIT_FAILURE;
-    }
-    for (long i = 0; i < calls; ++i) {
-        call(bound);
-    }
-    word = 'd';
-    return write(3, &word, 1) == 1 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 void Row(std::FILE *csv, const char *kind, long long bound, int team, long calls,
@@ -277,17 +232,21 @@ struct Samples {
     std::vector<double> ceiling;
 };
 
-// One round: the team of one, the team of two, then the pair for the
-// ceiling (from the same team-of-one time).
+std::mt19937 &Random()
+{
+    static std::mt19937 random(std::random_device{}());
+    return random;
+}
+
+// One round: the team of one, the team of two, then the pinned ceiling.
 void MeasureRound(Samples &samples, int copy, int bound, long calls, bool watch_all,
                   bool with_ceiling)
 {
     const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
-    const Sample alone = RunSample(call, bound, 1, calls, watch_all);
-    samples.one.Add(alone, calls);
+    samples.one.Add(RunSample(call, bound, 1, calls, watch_all), calls);
     samples.two.Add(RunSample(call, bound, 2, calls, watch_all), calls);
     if (with_ceiling) {
-        samples.ceiling.push_back(Ceiling(alone.seconds, SideBySide(copy, bound, calls)));
+        samples.ceiling.push_back(PinnedCeiling(copy, bound, calls, TwoProcessors(Random())).ratio);
     }
 }
 
@@ -405,15 +364,23 @@ void Construct(std::FILE *csv, bool quick)
 int Main(int argc, char **argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 4 && args[0] == "partner") {
+    if (args.size() == 5 && args[0] == "partner") {
         return Partner(std::atoi(args[1].c_str()), std::atoi(args[2].c_str()),
-                       std::atol(args[3].c_str()));
+                       std::atol(args[3].c_str()), std::atoi(args[4].c_str()));
     }
-    if (args.size() < 2 || (args[0] != "sweep" && args[0] != "shifts" && args[0] != "construct")) {
-        std::fprintf(stderr, "usage: in_process sweep|shifts|construct RESULT.csv [--quick]\n");
+    if (!args.empty() && args[0] == "regime-sample") {
+        return RegimeSample({args.begin() + 1, args.end()});
+    }
+    if (args.size() < 2 || (args[0] != "sweep" && args[0] != "shifts" && args[0] != "construct" &&
+                            args[0] != "regimes")) {
+        std::fprintf(stderr, "usage: in_process sweep|shifts|construct RESULT.csv [--quick]\n"
+                             "       in_process regimes DIRECTORY [--quick]\n");
         return EXIT_FAILURE;
     }
     const bool quick = args.size() > 2 && args[2] == "--quick";
+    if (args[0] == "regimes") {
+        return Regimes(args[1], Identity(), quick);
+    }
     std::FILE *csv = std::fopen(args[1].c_str(), "w");
     if (csv == nullptr) {
         std::perror(args[1].c_str());
@@ -425,6 +392,7 @@ int Main(int argc, char **argv)
     dup2(null, STDOUT_FILENO);
     close(null);
 
+    std::fprintf(csv, "# %s\n", Identity().c_str());
     std::fprintf(csv, "kind,bound,team,calls,samples,median,low,high,p25,p75,threads_low,"
                       "threads_high\n");
     if (args[0] == "sweep") {

@@ -49,19 +49,22 @@ const char *Name(EventKind kind)
 
 // What each thread did from when to when, in µs from the fork:
 //   starting      from the fork until the thread starts the region's body
+//   body          from then until it has run the body and arrives at the
+//                 join's barrier, sections and all
 //   section0/1    a share of one section, from its hand-out to the thread's
 //                 next request
 //   sections      a share of both sections at once (nothing in between)
 //   wait          at the join's barrier, as the runtime reports it
 //   wait_derived  at the join's barrier where the runtime reports no end
 //                 (libgomp never does; libomp's may come after the region is
-//                 over for the thread that forked it): a thread waits until
-//                 the last one arrives, and the thread that forked until the
-//                 join
+//                 over for the thread that forked it): until the join
 //   fork, join    the region's ends, on the forking thread
 //   lane          the thread and the processors that it ran on
 //   zoom          where spans too short to see at the scale of the whole
 //                 run lie together: a window for the picture to enlarge
+//   bound         the bound of the call, in its begin and end
+//   caption       the panel's title: the bound, and where both threads ran
+//                 on one processor as they began or as they ended
 struct Span {
     double begin;
     double end;
@@ -95,15 +98,33 @@ std::vector<Span> Zooms(std::vector<Span> spans, double run)
     return zooms;
 }
 
-void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork)
+// The bound as the picture says it: 12, or 2^{26} = 67108864 for a power of
+// two (gnuplot's enhanced text writes the exponent raised).
+std::string BoundText(int bound)
+{
+    int power = 0;
+    while (power < 31 && (1LL << power) < bound) {
+        ++power;
+    }
+    if (bound >= 1024 && (1LL << power) == bound) {
+        return "2^{" + std::to_string(power) + "} = " + std::to_string(bound);
+    }
+    return std::to_string(bound);
+}
+
+void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork,
+                int bound)
 {
     const auto us = [fork](long long ns) { return MicrosecondsBetween(fork, ns); };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
     std::map<int, RuntimeEvent> share;
+    std::map<int, long long> entered;
     std::map<int, long long> left;
     std::map<int, std::string> cpus;
+    // Each thread's processor as it entered the body, and as it left it.
+    std::map<int, int> cpu_entering;
+    std::map<int, int> cpu_leaving;
     long long join = fork;
-    long long last_leave = fork;
     std::vector<Span> drawn;
     const auto span = [&](const char *kind, int lane, long long from, long long to,
                           const std::string &text) {
@@ -119,6 +140,8 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
         switch (e.kind) {
         case EventKind::Enter:
             span("starting", e.thread, fork, e.ns, "");
+            entered[e.thread] = e.ns;
+            cpu_entering[e.thread] = e.cpu;
             break;
         case EventKind::Share:
             share[e.thread] = e;
@@ -134,8 +157,9 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
             break;
         }
         case EventKind::Leave:
+            span("body", e.thread, entered[e.thread], e.ns, "");
             left[e.thread] = e.ns;
-            last_leave = std::max(last_leave, e.ns);
+            cpu_leaving[e.thread] = e.cpu;
             break;
         case EventKind::WaitEnd:
             span("wait", e.thread, left[e.thread], e.ns, "");
@@ -151,7 +175,7 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
     // Where the runtime reports no end (libgomp never does; libomp's may come
     // after the region is over for the thread that forked it).
     for (const auto &[thread, ns] : left) {
-        span("wait_derived", thread, ns, thread == 0 ? join : last_leave, "");
+        span("wait_derived", thread, ns, join, "");
     }
     std::fprintf(csv, "fork,0,0,0,\njoin,0,%.3f,%.3f,\n", us(join), us(join));
     drawn.push_back(Span{us(join), us(join)}); // the join is a mark too
@@ -163,6 +187,18 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
         std::fprintf(csv, "lane,%d,0,0,%s on %s\n", thread,
                      thread == 0 ? "main thread" : "second thread", seen.c_str());
     }
+    std::string caption = "the bound " + BoundText(bound);
+    const auto both_on = [](std::map<int, int> &cpu) {
+        return cpu.count(0) == 1 && cpu.count(1) == 1 && cpu[0] >= 0 && cpu[0] == cpu[1];
+    };
+    if (both_on(cpu_entering)) {
+        caption += " — both threads beginning on CPU " + std::to_string(cpu_entering[0]);
+    }
+    if (both_on(cpu_leaving)) {
+        caption += both_on(cpu_entering) ? " and ending on it" : " — both threads ending on CPU " +
+                                                                     std::to_string(cpu_leaving[0]);
+    }
+    std::fprintf(csv, "bound,0,%d,%d,\ncaption,0,0,0,%s\n", bound, bound, caption.c_str());
 }
 
 int OneRun(int bound, const char *path, const char *spans_path)
@@ -197,7 +233,7 @@ int OneRun(int bound, const char *path, const char *spans_path)
         std::perror(spans_path);
         return EXIT_FAILURE;
     }
-    WriteSpans(spans, events, fork_event->ns);
+    WriteSpans(spans, events, fork_event->ns, bound);
     return std::fclose(spans) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 

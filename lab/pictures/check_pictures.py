@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Checks a picture that gnuplot drew against the data that it was drawn from,
+so that a picture cannot lie quietly: every series' title comes from its data,
+so each data file must show once in the legend and no panel may show a series
+twice; a timeline's panel title must give the bound that its data holds, and
+its lanes the threads that its events name.
+
+  check_pictures.py series SVG DATA... [--also TITLE...]
+      each DATA file's first line is the title of one series that SVG draws;
+      TITLEs are the titles of what the script draws that is not data (a
+      reference line)
+  check_pictures.py blocks SVG DATA... [--also TITLE...]
+      the same, each block of each DATA file (blocks apart by two empty lines)
+      a series, its first line the title
+  check_pictures.py timeline SVG SPANS EVENTS [SPANS EVENTS]...
+      the panels of a timeline, from the top, each with its spans and events
+Prints what it checked; fails with a FAILED line for each finding."""
+
+import re
+import sys
+import xml.etree.ElementTree as ElementTree
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def fail(findings):
+    for finding in findings:
+        print("FAILED: " + finding, file=sys.stderr)
+    sys.exit(1)
+
+
+def titles_by_panel(svg):
+    """The series' titles of each panel: gnuplot names a series' group
+    gnuplot_plot_N and, in a multiplot, a letter for its panel after N. Where
+    a key is opaque it draws a panel's groups again, under the same names."""
+    series = {}
+    for group in ElementTree.parse(svg).iter(SVG + "g"):
+        match = re.fullmatch(r"gnuplot_plot_\d+([a-z]*)", group.get("id", ""))
+        title = group.find(SVG + "title")
+        if match and title is not None and title.text:
+            series[group.get("id")] = (match.group(1), title.text)
+    panels = {}
+    for panel, title in series.values():
+        panels.setdefault(panel, []).append(title)
+    return panels
+
+
+def texts(svg):
+    """Every text that the picture shows, its pieces joined, with where it is:
+    gnuplot puts each text in a group translated to its place."""
+    placed = []
+
+    def walk(element, x, y):
+        transform = element.get("transform", "")
+        match = re.match(r"translate\(([-\d.]+),([-\d.]+)\)", transform)
+        if match:
+            x, y = float(match.group(1)), float(match.group(2))
+        if element.tag == SVG + "text":
+            placed.append(("".join(element.itertext()), x, y))
+            return
+        for child in element:
+            walk(child, x, y)
+
+    walk(ElementTree.parse(svg).getroot(), 0.0, 0.0)
+    return placed
+
+
+def check_series(svg, data_titles, also):
+    panels = titles_by_panel(svg)
+    findings = []
+    for panel, titles in panels.items():
+        repeated = sorted({t for t in titles if titles.count(t) > 1})
+        if repeated:
+            findings.append(f"{svg}: panel {panel or 1} draws {repeated} more than once")
+    drawn = {t for titles in panels.values() for t in titles}
+    wanted = set(data_titles) | set(also)
+    if drawn != wanted:
+        if wanted - drawn:
+            findings.append(f"{svg}: the data's {sorted(wanted - drawn)} not drawn")
+        if drawn - wanted:
+            findings.append(f"{svg}: draws {sorted(drawn - wanted)}, which no data holds")
+    if findings:
+        fail(findings)
+    print(f"{svg}: {len(drawn)} series titled from their data, none twice in a panel")
+
+
+def first_lines(path):
+    with open(path, encoding="utf-8") as data:
+        return [data.readline().strip()]
+
+
+def block_titles(path):
+    with open(path, encoding="utf-8") as data:
+        text = "".join(line for line in data if not line.startswith("#"))
+    blocks = re.split(r"\n\s*\n\s*\n", text.strip("\n"))
+    return [block.split("\n", 1)[0].strip() for block in blocks if block.strip()]
+
+
+def rows(path, kind):
+    with open(path, encoding="utf-8") as data:
+        return [line.rstrip("\n").split(",", 4) for line in data if line.startswith(kind + ",")]
+
+
+def check_timeline(svg, panels):
+    findings = []
+    shown = texts(svg)
+    # The panels' titles and lane labels, from the top of the picture down.
+    titles = sorted((y, text) for text, _, y in shown if text.startswith("the bound"))
+    lane_labels = sorted((y, text) for text, _, y in shown if " thread on CPU " in text)
+    if len(titles) != len(panels) or len(lane_labels) != 2 * len(panels):
+        fail([f"{svg}: {len(titles)} panel titles and {len(lane_labels)} lane labels "
+              f"for {len(panels)} panels"])
+    for p, (spans, events) in enumerate(panels):
+        bound = int(rows(spans, "bound")[0][2])
+        caption = rows(spans, "caption")[0][4]
+        # The caption gives the bound as a number, or as 2^{k} = the number.
+        given = re.match(r"the bound (?:2\^\{(\d+)\} = )?(\d+)", caption)
+        if not given or int(given.group(2)) != bound or \
+                (given.group(1) and 2 ** int(given.group(1)) != bound):
+            findings.append(f"{spans}: the caption '{caption}' does not give the bound {bound}")
+        # gnuplot raises the exponent into a piece of its own, which joins the base.
+        title = titles[p][1]
+        if title != caption.replace("^{", "").replace("}", ""):
+            findings.append(f"{svg}: panel {p + 1} is titled '{title}', its data '{caption}'")
+        forking = {row[1] for row in rows(events, "fork")}
+        if forking != {"0"}:
+            findings.append(f"{events}: the fork is on thread {forking}, not 0")
+        lanes = {int(row[1]): row[4] for row in rows(spans, "lane")}
+        if not lanes.get(0, "").startswith("main thread"):
+            findings.append(f"{spans}: lane 0, the forking thread's, is '{lanes.get(0)}'")
+        # Lane 0 is drawn lower than lane 1, that is further down the page.
+        top, bottom = lane_labels[2 * p][1], lane_labels[2 * p + 1][1]
+        if (bottom, top) != (lanes.get(0), lanes.get(1)):
+            findings.append(f"{svg}: panel {p + 1} labels its lanes '{bottom}' (lower) and "
+                            f"'{top}' (upper), its data '{lanes.get(0)}' and '{lanes.get(1)}'")
+    if findings:
+        fail(findings)
+    print(f"{svg}: {len(panels)} panels titled with their bounds, lanes labelled by their threads")
+
+
+def main(args):
+    if len(args) < 3:
+        fail(["usage: check_pictures.py series|blocks|timeline SVG ..."])
+    how, svg, rest = args[0], args[1], args[2:]
+    also = rest[rest.index("--also") + 1:] if "--also" in rest else []
+    data = rest[:rest.index("--also")] if "--also" in rest else rest
+    if how == "series":
+        check_series(svg, [t for path in data for t in first_lines(path)], also)
+    elif how == "blocks":
+        check_series(svg, [t for path in data for t in block_titles(path)], also)
+    elif how == "timeline" and len(data) % 2 == 0:
+        check_timeline(svg, list(zip(data[0::2], data[1::2])))
+    else:
+        fail([f"usage: check_pictures.py series|blocks|timeline SVG ... (not '{how}')"])
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
