@@ -67,12 +67,16 @@ fail() {
     echo "$0: $1 failed" >&2
     exit 1
 }
+# Another install on this machine (a CI beside this one) holds apt's locks
+# for a while: wait for them rather than fail.
+wait_for_locks=(-o DPkg::Lock::Timeout=600)
 echo "updating the package lists"
-apt-get update -q >"$log" 2>&1 || fail "apt-get update"
+apt-get "${wait_for_locks[@]}" update -q >"$log" 2>&1 || fail "apt-get update"
 # apt-get's own account of how far it is (its status lines, on descriptor 3),
 # a line at each quarter of the download and of the install.
 echo "installing ${#packages[@]} packages and what they need"
-if ! apt-get -o APT::Status-Fd=3 install -y -q --no-install-recommends "${packages[@]}" \
+if ! apt-get "${wait_for_locks[@]}" -o APT::Status-Fd=3 install -y -q --no-install-recommends \
+    "${packages[@]}" \
     3>&1 >"$log" 2>&1 | awk -F: '
         $1 == "dlstatus" && int($3 / 25) > d { d = int($3 / 25); print "  downloaded " 25 * d "%"; fflush() }
         $1 == "pmstatus" && int($3 / 25) > i { i = int($3 / 25); print "  installed " 25 * i "%"; fflush() }'; then
