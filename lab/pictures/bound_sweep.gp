@@ -16,6 +16,8 @@ set datafile separator ","
 file(name) = dir."/".name.".csv"
 # The words that a result file's first line gives: "GCC 12, libgomp, as shipped".
 identity(name) = system(sprintf("sed -n '1s/^# //p' '%s'", file(name)))
+# A time panel draws both builds of a runtime: its title names the runtime.
+runtime_of(name) = system(sprintf("sed -n '1{s/^# //;s/: [^:]*$//;p}' '%s'", file(name)))
 # The four series of a panel sit side by side around each bound (factors
 # 0.85 to 1.15 of it), so that where they lie together each stays in view.
 dodge(k) = 0.85 + 0.1 * k
@@ -35,7 +37,7 @@ set key at screen 0.08, 0.175 left top Left reverse vertical maxcols 1 font ",10
 set multiplot layout 1,2 margins 0.08, 0.98, 0.30, 0.89 spacing 0.08 title "count_odd_even per call, ".regime.": median of the samples, bars over their middle half.\n".machine font ",11" noenhanced
 do for [runtime in "gcc clang"] {
     if (runtime eq "gcc") { set key } else { unset key }
-    set title identity("sweep-".runtime) noenhanced
+    set title runtime_of("sweep-".runtime) noenhanced
     set xrange [8:*]
     plot file("sweep-".runtime."-time-1") using ($2 * dodge(0)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 lc "#1f77b4" pt 7 ps 0.6 title columnheader(1) noenhanced, \
          file("sweep-".runtime."-time-2") using ($2 * dodge(1)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 lc "#ff7f0e" pt 5 ps 0.6 title columnheader(1) noenhanced, \
