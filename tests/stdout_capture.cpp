@@ -14,11 +14,24 @@
 #include <unistd.h>
 #endif
 
-StdoutCapture::StdoutCapture() : file_(OpenTemporaryFile())
+namespace {
+
+// What was written before the capture stays out of it.
+int FlushAndDuplicateStdout()
 {
     std::fflush(stdout);
-    saved_fd_ = dup(fileno(stdout));
+    return dup(fileno(stdout));
+}
+
+} // namespace
+
+StdoutCapture::StdoutCapture() : file_(OpenTemporaryFile()), saved_fd_(FlushAndDuplicateStdout())
+{
     if (saved_fd_ < 0 || dup2(fileno(file_), fileno(stdout)) < 0) {
+        if (saved_fd_ >= 0) {
+            close(saved_fd_);
+        }
+        std::fclose(file_);
         throw std::runtime_error("cannot redirect stdout");
     }
 }
