@@ -57,8 +57,18 @@ for task in "${tasks[@]}"; do
 done
 
 export DEBIAN_FRONTEND=noninteractive
-if printf '%s\n' "${packages[@]}" | grep -q ':i386$'; then
-    dpkg --add-architecture i386
+# Another run of this script on this machine (a CI beside this one) goes
+# first: neither dpkg --add-architecture nor apt-get update waits for the
+# other. The lock is this shell's alone (9<&- keeps it from apt's children,
+# a daemon among them, which would hold it on).
+exec 9</var/lib/dpkg
+if ! flock -n 9; then
+    echo "waiting for another install on this machine"
+    flock 9
+fi
+if printf '%s\n' "${packages[@]}" | grep -q ':i386$' &&
+    ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386 9<&-
 fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -71,13 +81,13 @@ fail() {
 # for a while: wait for them rather than fail.
 wait_for_locks=(-o DPkg::Lock::Timeout=600)
 echo "updating the package lists"
-apt-get "${wait_for_locks[@]}" update -q >"$log" 2>&1 || fail "apt-get update"
+apt-get "${wait_for_locks[@]}" update -q >"$log" 2>&1 9<&- || fail "apt-get update"
 # apt-get's own account of how far it is (its status lines, on descriptor 3),
 # a line at each quarter of the download and of the install.
 echo "installing ${#packages[@]} packages and what they need"
 if ! apt-get "${wait_for_locks[@]}" -o APT::Status-Fd=3 install -y -q --no-install-recommends \
     "${packages[@]}" \
-    3>&1 >"$log" 2>&1 | awk -F: '
+    3>&1 >"$log" 2>&1 9<&- | awk -F: '
         $1 == "dlstatus" && int($3 / 25) > d { d = int($3 / 25); print "  downloaded " 25 * d "%"; fflush() }
         $1 == "pmstatus" && int($3 / 25) > i { i = int($3 / 25); print "  installed " 25 * i "%"; fflush() }'; then
     fail "installing ${packages[*]}"
