@@ -37,7 +37,8 @@ def titles_by_panel(svg):
     for group in ElementTree.parse(svg).iter(SVG + "g"):
         match = re.fullmatch(r"gnuplot_plot_\d+([a-z]*)", group.get("id", ""))
         title = group.find(SVG + "title")
-        if match and title is not None and title.text:
+        # An untitled series' group is titled with its own name.
+        if match and title is not None and title.text and title.text != group.get("id"):
             series[group.get("id")] = (match.group(1), title.text)
     panels = {}
     for panel, title in series.values():
@@ -73,6 +74,10 @@ def check_series(svg, data_titles, also):
         if repeated:
             findings.append(f"{svg}: panel {panel or 1} draws {repeated} more than once")
     drawn = {t for titles in panels.values() for t in titles}
+    # gnuplot titles a series' group even where its panel shows no key.
+    shown = {text for text, _, _ in texts(svg)}
+    if drawn - shown:
+        findings.append(f"{svg}: draws {sorted(drawn - shown)}, which no legend shows")
     wanted = set(data_titles) | set(also)
     if drawn != wanted:
         if wanted - drawn:

@@ -48,8 +48,9 @@ set rmargin at screen 0.98
 set title "team of two: speed-up over the same round's pinned ceiling"
 set ylabel "speed-up ÷ ceiling"
 set format y "%.1f"
-unset key
+# The builds are in the legend already; this panel's key adds its line.
+set key at screen 0.75, 0.15
 plot for [k = 1:6] file(names[k]."-of_ceiling-0") using ($2 + dodge(k - 1)):6:9:10 \
-    with yerrorlines lw 2 dt dashes[k] lc rgb colours[k] pt points[k] ps 0.6 title columnheader(1) noenhanced, \
+    with yerrorlines lw 2 dt dashes[k] lc rgb colours[k] pt points[k] ps 0.6 notitle, \
     1 with lines lw 1.5 lc 'black' dt 4 title "1: as much as the pinned ceiling"
 unset multiplot
