@@ -51,7 +51,8 @@ SchedCounts ReadSchedCounts()
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         // glibc declares the field inside a union.
-        counts.involuntary_switches = usage.ru_nivcsw; // NOLINT(cppcoreguidelines-pro-type-union-access)
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access)
+        counts.involuntary_switches = usage.ru_nivcsw;
         counts.migrations = -1;
     }
     return counts;

@@ -45,10 +45,10 @@ PartnerProcess StartPartner(int copy, int bound, long calls, int processor)
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     posix_spawn_file_actions_adddup2(&actions, go[0], 4);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const pid_t pid = Spawn({"/proc/self/exe", "partner", std::to_string(copy),
-                             std::to_string(bound), std::to_string(calls),
-                             std::to_string(processor)},
-                            EnvironmentWithoutCallersSettings({}), &actions);
+    const pid_t pid =
+        Spawn({"/proc/self/exe", "partner", std::to_string(copy), std::to_string(bound),
+               std::to_string(calls), std::to_string(processor)},
+              EnvironmentWithoutCallersSettings({}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     close(go[0]);

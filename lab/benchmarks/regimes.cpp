@@ -54,8 +54,8 @@ long CallsOf(const std::string &regime, bool quick)
 }
 
 // Runs a sample's process and reads its records.
-std::vector<CallRecord> RunSampleProcess(const Policy &policy, const std::string &regime,
-                                         int bound, int team, long calls)
+std::vector<CallRecord> RunSampleProcess(const Policy &policy, const std::string &regime, int bound,
+                                         int team, long calls)
 {
     std::array<int, 2> records{};
     if (pipe(records.data()) != 0) {
@@ -99,8 +99,7 @@ std::vector<CallRecord> RunSampleProcess(const Policy &policy, const std::string
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
         read.size() != static_cast<std::size_t>(calls)) {
-        throw std::runtime_error("a sample's process (" + regime + ", " + policy.name +
-                                 ") failed");
+        throw std::runtime_error("a sample's process (" + regime + ", " + policy.name + ") failed");
     }
     return read;
 }
@@ -152,12 +151,13 @@ int Regimes(const std::string &directory, const std::string &identity, bool quic
                         const std::vector<CallRecord> &records = team == 1 ? one : two;
                         for (std::size_t i = 0; i < records.size(); ++i) {
                             const CallRecord &r = records[i];
-                            std::fprintf(calls_csv,
-                                         "%s,%s,%s,%d,%d,%d,%zu,%.0f,%d,%d,%d,%d,%d,%d,%d,%ld,%ld\n",
-                                         runtime, policy.name, regime, bound, team, round, i + 1,
-                                         r.ns, r.threads, r.section_thread[0], r.section_thread[1],
-                                         r.cpu_at_enter[0], r.cpu_at_leave[0], r.cpu_at_enter[1],
-                                         r.cpu_at_leave[1], r.involuntary_switches, r.migrations);
+                            std::fprintf(
+                                calls_csv,
+                                "%s,%s,%s,%d,%d,%d,%zu,%.0f,%d,%d,%d,%d,%d,%d,%d,%ld,%ld\n",
+                                runtime, policy.name, regime, bound, team, round, i + 1, r.ns,
+                                r.threads, r.section_thread[0], r.section_thread[1],
+                                r.cpu_at_enter[0], r.cpu_at_leave[0], r.cpu_at_enter[1],
+                                r.cpu_at_leave[1], r.involuntary_switches, r.migrations);
                         }
                     }
                     std::fprintf(samples_csv, "%s,%s,%s,%d,%d,%.0f,%.0f,%.6g,%d,%d\n", runtime,

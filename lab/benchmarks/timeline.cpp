@@ -112,8 +112,7 @@ std::string BoundText(int bound)
     return std::to_string(bound);
 }
 
-void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork,
-                int bound)
+void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork, int bound)
 {
     const auto us = [fork](long long ns) { return MicrosecondsBetween(fork, ns); };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
@@ -195,8 +194,9 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
         caption += " — both threads beginning on CPU " + std::to_string(cpu_entering[0]);
     }
     if (both_on(cpu_leaving)) {
-        caption += both_on(cpu_entering) ? " and ending on it" : " — both threads ending on CPU " +
-                                                                     std::to_string(cpu_leaving[0]);
+        caption += both_on(cpu_entering)
+                       ? " and ending on it"
+                       : " — both threads ending on CPU " + std::to_string(cpu_leaving[0]);
     }
     std::fprintf(csv, "bound,0,%d,%d,\ncaption,0,0,0,%s\n", bound, bound, caption.c_str());
 }
