@@ -30,7 +30,7 @@ need() {
 # outright, the first script takes the namespace with it (the kernel kills
 # the supervisor, and then the namespace), and the next run removes the
 # directory of a run that has ended. Mounts live in namespaces of their own,
-# which go with their last process. A run inside a root (CI in a fresh root)
+# which go with their last process; the run's own /dev/shm among them. A run inside a root (CI in a fresh root)
 # is a run of its own.
 
 # stamp_of PID: the PID namespace of the process, its number and when it
@@ -51,6 +51,7 @@ if [ -z "${PARITY_COUNT_RUN_DIR:-}" ] || [ ! -d "$PARITY_COUNT_RUN_DIR" ]; then
     need unshare util-linux
     need setpriv util-linux
     need setsid util-linux
+    need mount mount
     # The run's directory carries its first script's stamp: a directory whose
     # first script, in this PID namespace, has gone belongs to a run that has
     # ended, and goes.
@@ -92,6 +93,13 @@ if [ -z "${PARITY_COUNT_RUN_DIR:-}" ] || [ ! -d "$PARITY_COUNT_RUN_DIR" ]; then
         trap "stop 130" INT
         trap "stop 143" TERM
         trap "stop 129" HUP
+        # POSIX shared memory and semaphores of a run of its own: programs
+        # name them by their PID (faketime does), which repeats from one
+        # run'"'"'s namespace to the next. It goes with the namespace.
+        if [ -d /dev/shm ] && ! mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /dev/shm; then
+            echo "FAILED: a /dev/shm of the run'"'"'s own could not be mounted" >&2
+            exit 1
+        fi
         "$@" &
         status=0
         wait $! || status=$?
