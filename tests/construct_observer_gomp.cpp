@@ -62,12 +62,14 @@ void __wrap_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_
     Body body{fn, data};
     __real_GOMP_parallel_sections(CountedBody, &body, num_threads, count, flags);
     // GCC passes the body one block in the forking function's frame: the
-    // shared variables' addresses in the clause's order, the worker's two
-    // counters, then the value of limit. Only the addresses are read: on a
-    // 64-bit target the word after them holds limit and padding that was
-    // never written.
+    // addresses of the worker's two counters and the value of limit, in an
+    // order of the target's (limit first on i386, last on x86-64). Only
+    // whole words that were written are read: on a 64-bit target limit
+    // shares its word with padding that never was.
+    constexpr int written_words = (2 * sizeof(void *) + sizeof(int)) / sizeof(std::uintptr_t);
     if (data != nullptr) {
-        construct_observer::RecordSharedLocals(static_cast<const std::uintptr_t *>(data), 2);
+        construct_observer::RecordSharedLocals(static_cast<const std::uintptr_t *>(data),
+                                               written_words);
     }
 }
 }
