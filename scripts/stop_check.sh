@@ -30,7 +30,7 @@ has_process() {
     local pid value
     for pid in "${run_pids[@]}"; do
         if [ "$1" = cmdline ]; then
-            value=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
+            value=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") || continue
         else
             value=$(readlink "/proc/$pid/$1" 2>/dev/null) || continue
         fi
@@ -50,7 +50,7 @@ making_a_root() { has_process cmdline '*debootstrap*'; }
 in_a_root() {
     local pid
     for pid in "${run_pids[@]}"; do
-        [[ $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) == *' parity_count_in_root ' ]] &&
+        [[ $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") == *' parity_count_in_root ' ]] &&
             [ "$(readlink "/proc/$pid/root" 2>/dev/null)" != / ] && return 0
     done
     return 1
