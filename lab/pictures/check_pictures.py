@@ -8,7 +8,10 @@ its lanes the threads that its events name.
   check_pictures.py series SVG DATA... [--also TITLE...]
       each DATA file's first line is the title of one series that SVG draws;
       TITLEs are the titles of what the script draws that is not data (a
-      reference line)
+      reference line). A series drawn with points must put them where its
+      data's rows lie: in each panel one mapping from a column of the data
+      (linear or logarithmic) to the page holds for every such series, so
+      that a legend cannot title one series' points with another's data
   check_pictures.py blocks SVG DATA... [--also TITLE...]
       the same, each block of each DATA file (blocks apart by two empty lines)
       a series, its first line the title
@@ -16,6 +19,8 @@ its lanes the threads that its events name.
       the panels of a timeline, from the top, each with its spans and events
 Prints what it checked; fails with a FAILED line for each finding."""
 
+import itertools
+import math
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -66,9 +71,90 @@ def texts(svg):
     return placed
 
 
-def check_series(svg, data_titles, also):
-    panels = titles_by_panel(svg)
+def points_by_series(svg):
+    """The heights on the page of each titled series' points, by panel and
+    title, in the order drawn; the last point of a series shown in a key is
+    the key's sample, drawn after the series."""
+    points = {}
+    for group in ElementTree.parse(svg).iter(SVG + "g"):
+        match = re.fullmatch(r"gnuplot_plot_\d+([a-z]*)", group.get("id", ""))
+        title = group.find(SVG + "title")
+        if not match or title is None or title.text == group.get("id"):
+            continue
+        heights = [float(m.group(1)) for use in group.iter(SVG + "use")
+                   for m in [re.match(r"translate\([-\d.]+,([-\d.]+)\)", use.get("transform", ""))]
+                   if m]
+        if heights:
+            points[(match.group(1), title.text)] = heights
+    return points
+
+
+def columns(path):
+    """The data rows of a series' file (after its title), column by column:
+    None where a column is not a positive number in every row."""
+    with open(path, encoding="utf-8") as data:
+        table = [line.strip().split(",") for line in data.readlines()[1:] if line.strip()]
+    width = min((len(row) for row in table), default=0)
+    result = []
+    for c in range(width):
+        try:
+            values = [float(row[c]) for row in table]
+        except ValueError:
+            values = None
+        result.append(values if values and min(values) > 0 else None)
+    return len(table), result
+
+
+def worst_fit(pairs):
+    """The largest distance, in page units, of (value, height) pairs from the
+    least-squares line through them."""
+    n = len(pairs)
+    mean_v = sum(v for v, _ in pairs) / n
+    mean_h = sum(h for _, h in pairs) / n
+    spread = sum((v - mean_v) ** 2 for v, _ in pairs)
+    slope = sum((v - mean_v) * (h - mean_h) for v, h in pairs) / spread if spread else 0.0
+    return max(abs(h - mean_h - slope * (v - mean_v)) for v, h in pairs)
+
+
+def check_points(svg, data_files):
+    """Each panel's points against the data that their legend names. Files
+    of one title (one build's rows of several kinds) are each tried."""
     findings = []
+    by_title = {}
+    for path in data_files:
+        by_title.setdefault(first_lines(path)[0], []).append((path, *columns(path)))
+    panels = {}
+    for (panel, title), heights in points_by_series(svg).items():
+        candidates = []
+        for path, count, cols in by_title.get(title, []):
+            drawn = heights[:-1] if len(heights) == count + 1 else heights
+            if len(drawn) == count:
+                candidates.append((drawn, cols))
+        if title in by_title and not candidates:
+            findings.append(f"{svg}: '{title}' draws {len(heights)} points, as many rows as "
+                            f"none of its data files holds")
+        elif candidates:
+            panels.setdefault(panel, []).append((title, candidates))
+    for panel, series in panels.items():
+        best = math.inf
+        for choice in itertools.product(*(candidates for _, candidates in series)):
+            for c in range(min(len(cols) for _, cols in choice)):
+                if any(cols[c] is None for _, cols in choice):
+                    continue
+                for f in (lambda v: v, math.log):
+                    best = min(best, worst_fit([(f(v), h) for heights, cols in choice
+                                                for v, h in zip(cols[c], heights)]))
+        # gnuplot writes a point's place to a hundredth of a unit.
+        if best > 0.5:
+            findings.append(f"{svg}: panel {panel or 1}: no column of the data puts the points "
+                            f"of {sorted(t for t, _ in series)} where they are drawn, one "
+                            f"mapping for all; a legend may name another series' data")
+    return findings
+
+
+def check_series(svg, data_titles, also, data_files=()):
+    panels = titles_by_panel(svg)
+    findings = check_points(svg, data_files)
     for panel, titles in panels.items():
         repeated = sorted({t for t in titles if titles.count(t) > 1})
         if repeated:
@@ -86,7 +172,8 @@ def check_series(svg, data_titles, also):
             findings.append(f"{svg}: draws {sorted(drawn - wanted)}, which no data holds")
     if findings:
         fail(findings)
-    print(f"{svg}: {len(drawn)} series titled from their data, none twice in a panel")
+    print(f"{svg}: {len(drawn)} series titled from their data, none twice in a panel, "
+          f"each one's points where its data puts them")
 
 
 def first_lines(path):
@@ -150,7 +237,7 @@ def main(args):
     also = rest[rest.index("--also") + 1:] if "--also" in rest else []
     data = rest[:rest.index("--also")] if "--also" in rest else rest
     if how == "series":
-        check_series(svg, [t for path in data for t in first_lines(path)], also)
+        check_series(svg, [t for path in data for t in first_lines(path)], also, data)
     elif how == "blocks":
         check_series(svg, [t for path in data for t in block_titles(path)], also)
     elif how == "timeline" and len(data) % 2 == 0:
