@@ -147,13 +147,17 @@ scratch=$(mktemp -d "$PARITY_COUNT_RUN_DIR/scratch.XXXXXX")
 # at_exit COMMAND: runs COMMAND (a string) when the script ends, after those
 # given before it; the scratch directory goes last. Before anything goes, a
 # file or folder of the run that others may write to fails the script
-# (folders such as a root's /tmp, sticky, aside).
+# (folders such as a root's /tmp, sticky, aside, and the folders that a script
+# names in writable_aside, each with its reason).
 exit_commands=()
+writable_aside=()
 at_exit() { exit_commands+=("$1"); }
 run_exit_commands() {
-    local status=$? command writable
-    writable=$(find "$PARITY_COUNT_RUN_DIR" -xdev \( -type f -o -type d ! -perm -1000 \) \
-        -perm -0002 -print 2>/dev/null | head -n 20)
+    local status=$? command writable dir aside=()
+    for dir in "${writable_aside[@]}"; do aside+=(-path "$dir" -prune -o); done
+    # The first twenty are enough to show; head then closes the pipe on find.
+    writable=$(find "$PARITY_COUNT_RUN_DIR" -xdev "${aside[@]}" \
+        \( -type f -o -type d ! -perm -1000 \) -perm -0002 -print 2>/dev/null | head -n 20 || true)
     for command in "${exit_commands[@]}"; do
         eval "$command" || status=1
     done

@@ -56,6 +56,10 @@ readme() {
 ci() {
     step "CI=true bash .ci/run in a fresh Debian 12 root"
     fresh_machine ci
+    # Its checkout is the fresh machine's own, which its CI builds under
+    # umask 000 on purpose, as a user's checkout would be; that CI checked
+    # the files of its own run.
+    writable_aside+=("$roots/ci/src")
     local started=$SECONDS
     ROOT_ENVIRONMENT=CI=true in_root "$roots/ci" 'bash .ci/run'
     echo "ci: passed in a fresh Debian 12 root in $((SECONDS - started)) s"
