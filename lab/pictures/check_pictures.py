@@ -81,9 +81,11 @@ def points_by_series(svg):
         title = group.find(SVG + "title")
         if not match or title is None or title.text == group.get("id"):
             continue
-        heights = [float(m.group(1)) for use in group.iter(SVG + "use")
-                   for m in [re.match(r"translate\([-\d.]+,([-\d.]+)\)", use.get("transform", ""))]
-                   if m]
+        heights = []
+        for use in group.iter(SVG + "use"):
+            place = re.match(r"translate\([-\d.]+,([-\d.]+)\)", use.get("transform", ""))
+            if place:
+                heights.append(float(place.group(1)))
         if heights:
             points[(match.group(1), title.text)] = heights
     return points
