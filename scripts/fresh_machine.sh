@@ -22,6 +22,10 @@ parts=("$@")
 fresh_machine() {
     quietly bootstrap_root "$1" bookworm --include=git${2:+,$2}
     clone_head "$roots/$1"
+    # The checkout is the fresh machine's own, built there as a user's would
+    # be, under the user's umask (and by CI under umask 000 on purpose); a
+    # CI in it checks the files of its own run.
+    writable_aside+=("$roots/$1/src")
 }
 
 readme() {
@@ -56,10 +60,6 @@ readme() {
 ci() {
     step "CI=true bash .ci/run in a fresh Debian 12 root"
     fresh_machine ci
-    # Its checkout is the fresh machine's own, which its CI builds under
-    # umask 000 on purpose, as a user's checkout would be; that CI checked
-    # the files of its own run.
-    writable_aside+=("$roots/ci/src")
     local started=$SECONDS
     ROOT_ENVIRONMENT=CI=true in_root "$roots/ci" 'bash .ci/run'
     echo "ci: passed in a fresh Debian 12 root in $((SECONDS - started)) s"
