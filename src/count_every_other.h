@@ -3,13 +3,16 @@
 
 // Each section's loop is a function of its own that starts a 64-byte line:
 // there its loop lies within one line, wherever the linker puts the worker.
-// A loop that straddles two lines took twice as long per step on the machine
+// A loop that straddles two lines took twice as long per step on a machine
 // measured, and inlined into the sections, where a loop fell depended on
-// everything linked before it.
+// everything linked before it. A build may define the switch itself, empty,
+// to inline the loops where they fall (the laboratory's control does).
+#ifndef PARITY_COUNT_LOOP_OF_ITS_OWN
 #if defined(__GNUC__)
 #define PARITY_COUNT_LOOP_OF_ITS_OWN __attribute__((noinline, aligned(64)))
 #else
 #define PARITY_COUNT_LOOP_OF_ITS_OWN
+#endif
 #endif
 
 // Counts first, first + 2, ... up to limit, one step per number, straight

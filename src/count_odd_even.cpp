@@ -8,14 +8,13 @@
 
 void count_odd_even(int limit)
 {
-    // Each counter on a cache-line pair of its own: the two sections never
-    // write the same line, nor lines that the adjacent-line prefetcher moves
-    // together.
-    constexpr int line_pair = 128;
-    // No value here: each section's reset is the one thing that gives its
-    // counter a value, so the line rests on both sections having run.
-    alignas(line_pair) int ungerade; // NOLINT(cppcoreguidelines-init-variables)
-    alignas(line_pair) int gerade;   // NOLINT(cppcoreguidelines-init-variables)
+    // Each counter on a 128-byte pair of cache lines of its own: the two
+    // sections never write the same line, nor lines that the adjacent-line
+    // prefetcher moves together. No value here: each section's reset is the
+    // one thing that gives its counter a value, so the line rests on both
+    // sections having run.
+    alignas(128) int ungerade; // NOLINT(cppcoreguidelines-init-variables)
+    alignas(128) int gerade;   // NOLINT(cppcoreguidelines-init-variables)
 
     omp_set_num_threads(2);
 #pragma omp parallel sections default(none) shared(ungerade, gerade) firstprivate(limit)

@@ -46,23 +46,20 @@ if(NOT resources STREQUAL "--type=24 --name=1")
   message(FATAL_ERROR "expected only the manifest as resource 1 of type 24, found: ${resources}")
 endif()
 
-# The manifest's own bytes, read by an XML parser: well-formed, and one
-# requestedExecutionLevel of the trust information's namespace, asking for
-# asInvoker without UI access.
-set(manifest ${CMAKE_CURRENT_BINARY_DIR}/embedded_manifest.xml)
-execute_process(COMMAND ${WRESTOOL} -x --raw --type=24 --name=1 ${IMAGE}
-  OUTPUT_FILE ${manifest} RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "wrestool cannot extract the manifest of ${IMAGE}")
-endif()
-execute_process(COMMAND ${XMLLINT} --noout ${manifest} RESULT_VARIABLE failed ERROR_VARIABLE errors)
-if(failed)
-  message(FATAL_ERROR "the embedded manifest is not well-formed XML:\n${errors}")
+# The manifest's own bytes, read by an XML parser from wrestool's output
+# (no file of its own, which two runs at once would share): well-formed,
+# and one requestedExecutionLevel of the trust information's namespace,
+# asking for asInvoker without UI access.
+set(extract ${WRESTOOL} -x --raw --type=24 --name=1 ${IMAGE})
+execute_process(COMMAND ${extract} COMMAND ${XMLLINT} --noout -
+  RESULTS_VARIABLE failed ERROR_VARIABLE errors)
+if(NOT failed STREQUAL "0;0")
+  message(FATAL_ERROR "the embedded manifest cannot be extracted, or is not well-formed XML:\n${errors}")
 endif()
 set(level "//*[local-name()='requestedExecutionLevel' and namespace-uri()='urn:schemas-microsoft-com:asm.v3']")
 foreach(query IN ITEMS "count(${level})=1" "string(${level}/@level)='asInvoker'"
                        "string(${level}/@uiAccess)='false'")
-  execute_process(COMMAND ${XMLLINT} --xpath "${query}" ${manifest}
+  execute_process(COMMAND ${extract} COMMAND ${XMLLINT} --xpath "${query}" -
     OUTPUT_VARIABLE answer OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT answer STREQUAL "true")
     message(FATAL_ERROR "the embedded manifest does not hold ${query}")

@@ -1,8 +1,9 @@
-#include "construct_observer.h"
 #include "count_odd_even.h"
 #include "expected_line.h"
 #include "max_active_levels.h"
+#include "runtime_observer.h"
 #include "stdout_capture.h"
+#include "test_build.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -13,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -63,6 +65,52 @@ int TeamOfARegionOfTwo()
     return size;
 }
 
+// Whether this build watches its runtime (not the thread sanitizer's, whose
+// tools slot Archer holds, nor MSVC's).
+bool RegionsAreObservable()
+{
+    return *WatchedRuntime() != '\0';
+}
+
+// What the runtime's entries saw of the regions that a call started.
+struct Regions {
+    int started = 0;           // parallel regions
+    int requested_threads = 0; // the team that the last one asked for
+    int team_threads = 0;      // threads that ran a region's body, over all of them
+    int sections = 0;          // sections of the last sections construct; 0 for none
+    int waits_in_body = 0;     // barriers that a thread met inside a region's body
+    std::vector<SharedInt> shared_locals;
+};
+
+Regions RegionsOf(const Observation &observation)
+{
+    Regions r;
+    for (const RuntimeEvent &e : observation.events) {
+        switch (e.kind) {
+        case EventKind::Fork:
+            ++r.started;
+            r.requested_threads = e.first;
+            break;
+        case EventKind::Enter:
+            ++r.team_threads;
+            break;
+        case EventKind::Sections:
+            r.sections = e.first;
+            break;
+        case EventKind::SectionsEnd:
+            r.waits_in_body += e.first;
+            break;
+        case EventKind::Barrier:
+            ++r.waits_in_body;
+            break;
+        default:
+            break;
+        }
+    }
+    r.shared_locals = observation.shared_locals;
+    return r;
+}
+
 // One count_odd_even call on the team: what it printed, and what the
 // runtime saw of its regions.
 struct Outcome {
@@ -74,8 +122,8 @@ Outcome RunOn(Team team, int limit)
 {
     const MaxActiveLevels levels(LevelsFor(team));
     StdoutCapture capture;
-    const Regions regions = ObserveRegions([limit] { count_odd_even(limit); });
-    return Outcome{capture.Release(), regions};
+    const Observation seen = WatchRuntime([limit] { count_odd_even(limit); });
+    return Outcome{capture.Release(), RegionsOf(seen)};
 }
 
 // The team must really be the one asked for, or the rows below prove
@@ -115,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(, CountOddEvenBound,
 
 TEST(CountOddEven, PrintsTheDocumentedLineForTwelve)
 {
-    EXPECT_EQ(RunOn(Team::OfTwo, 12).printed, "ungerade: 6  gerade:7\n");
+    EXPECT_EQ(RunOn(Team::OfTwo, 12).printed, ResultLine());
+    EXPECT_EQ(ExpectedLine(12), ResultLine());
 }
 
 // The line comes out right without any parallelism at all, so the construct
@@ -131,11 +180,25 @@ TEST_P(CountOddEvenConstruct, AsksForTwoThreadsAndTwoSections)
     const Team team = GetParam();
     omp_set_num_threads(5); // only the worker's own request can make it two
     const Outcome run = RunOn(team, 12);
-    EXPECT_EQ(run.printed, "ungerade: 6  gerade:7\n");
+    EXPECT_EQ(run.printed, ResultLine());
     EXPECT_EQ(run.regions.started, 1);
     EXPECT_EQ(run.regions.requested_threads, 2);
     EXPECT_EQ(run.regions.sections, 2);
     EXPECT_EQ(run.regions.team_threads, Threads(team));
+}
+
+// The sections end with no barrier of their own: the join at the end of the
+// region is the only point where the threads wait for each other. A plain
+// parallel region holding a sections construct gives the same line, and
+// waits twice.
+TEST_P(CountOddEvenConstruct, WaitsOnlyAtTheJoin)
+{
+    if (!RegionsAreObservable()) {
+        GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
+    }
+    const Outcome run = RunOn(GetParam(), 12);
+    EXPECT_EQ(run.regions.started, 1);
+    EXPECT_EQ(run.regions.waits_in_body, 0);
 }
 
 std::string TeamParamName(const testing::TestParamInfo<Team> &info)
@@ -153,8 +216,8 @@ INSTANTIATE_TEST_SUITE_P(, ActiveLevels, testing::Values(Team::OfTwo, Team::OfOn
 // counters are the two shared locals that held the counts at the join.
 TEST(CountOddEvenCounters, EachInABlockOfItsOwn)
 {
-    if (!SharedLocalsAreObservable()) {
-        GTEST_SKIP() << "this build cannot see what a region receives";
+    if (std::string(WatchedRuntime()) != "libgomp") {
+        GTEST_SKIP() << "only libgomp's entries show what a region receives";
     }
     const std::vector<SharedInt> locals = RunOn(Team::OfTwo, 12).regions.shared_locals;
     const auto holding = [&locals](int count) {
@@ -167,9 +230,14 @@ TEST(CountOddEvenCounters, EachInABlockOfItsOwn)
     ASSERT_NE(ungerade, locals.end());
     ASSERT_NE(gerade, locals.end());
     const std::uintptr_t block = 128;
-    EXPECT_NE(ungerade->address / block, gerade->address / block);
-    EXPECT_EQ(ungerade->address % block, 0U);
-    EXPECT_EQ(gerade->address % block, 0U);
+    EXPECT_NE(ungerade->address / block, gerade->address / block)
+        << "ungerade and gerade share a 128-byte pair of cache lines, which both sections then "
+           "write: their addresses are "
+        << ungerade->address << " and " << gerade->address;
+    EXPECT_EQ(ungerade->address % block, 0U)
+        << "ungerade does not start a 128-byte pair of cache lines";
+    EXPECT_EQ(gerade->address % block, 0U)
+        << "gerade does not start a 128-byte pair of cache lines";
 }
 
 TEST(CountOddEven, LeavesATeamOfTwoRequested)

@@ -7,20 +7,42 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-const std::string program = PARITY_COUNT_PROGRAM;
 #ifdef _WIN32
 // Standard output and error are text streams there: a newline leaves as CR LF.
 const std::string newline = "\r\n";
 #else
 const std::string newline = "\n";
 #endif
-const std::string result_line = "ungerade: 6  gerade:7" + newline;
+
+// The program's exit statuses: the line written, and the line lost.
+constexpr int written = 0;
+constexpr int not_written = 1;
+
+// What the program prints, as this platform's text stream writes it.
+std::string PrintedLine()
+{
+    std::string line = ResultLine();
+    line.replace(line.size() - 1, 1, newline);
+    return line;
+}
+
+// The program and args, started through this build's emulator, if any.
+std::vector<std::string> ProgramWith(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = Emulator();
+    argv.emplace_back(PARITY_COUNT_PROGRAM);
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
 
 template <class Case> std::string CaseName(const testing::TestParamInfo<Case> &info)
 {
@@ -87,12 +109,12 @@ TEST_P(ProgramRun, PrintsTheLineAloneAndSucceeds)
 {
     const Launch &run = GetParam();
     const std::vector<std::string> env = EnvironmentOf(run.environment, run.settings);
-    const ChildResult result = RunChild(program, run.args, &env, run.out);
-    EXPECT_EQ(result.out, result_line);
+    const ChildResult result = RunChild(ProgramWith(run.args), &env, run.out);
+    EXPECT_EQ(result.out, PrintedLine());
     EXPECT_EQ(run.err == Stderr::MayHoldRuntimeWarnings ? WithoutRuntimeWarnings(result.err)
                                                         : result.err,
               "");
-    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.exit_code, written);
 }
 
 constexpr Environment inherited = Environment::Inherited;
@@ -148,10 +170,10 @@ TEST_P(ProgramFailedWrite, SaysWhyAndFails)
         GTEST_SKIP() << "Windows has no full device, pseudo-terminal or SIGPIPE";
     }
 #endif
-    const ChildResult result = RunChild(program, {}, nullptr, write.out);
+    const ChildResult result = RunChild(ProgramWith({}), nullptr, write.out);
     EXPECT_EQ(result.err, "parity_count: cannot write the result: " +
                               std::string(std::strerror(write.reason)) + newline);
-    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.exit_code, not_written);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProgramFailedWrite,
@@ -167,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(, ProgramFailedWrite,
 // reader has gone: killed by the signal, without a word.
 TEST(ProgramReaderGone, DiesOfSigpipeWithoutAWord)
 {
-    const ChildResult result = RunChild(program, {}, nullptr, Stdout::ReaderGone);
+    const ChildResult result = RunChild(ProgramWith({}), nullptr, Stdout::ReaderGone);
     EXPECT_EQ(result.signal, SIGPIPE);
     EXPECT_EQ(result.err, "");
 }
@@ -181,10 +203,10 @@ TEST(ProgramWithoutASecondThread, PrintsNoLineAndFails)
     const std::string stack_size =
         sizeof(void *) == 8 ? "OMP_STACKSIZE=2147483648G" : "OMP_STACKSIZE=4095M";
     const std::vector<std::string> env = EnvironmentOf(Environment::Inherited, {stack_size});
-    const ChildResult result = RunChild(program, {}, &env, Stdout::File);
+    const ChildResult result = RunChild(ProgramWith({}), &env, Stdout::File);
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err, "");
-    EXPECT_NE(result.exit_code, 0);
+    EXPECT_NE(result.exit_code, written);
 }
 
 // A race shows up as a wrong line now and then, so one run proves little.
@@ -193,10 +215,38 @@ TEST(ProgramRepeated, PrintsTheSameLineEveryRun)
     constexpr int runs = 200;
     int wrong = 0;
     for (int run = 0; run < runs; ++run) {
-        const ChildResult result = RunChild(program, {}, nullptr, Stdout::Pipe);
-        wrong += result.out == result_line && result.exit_code == 0 ? 0 : 1;
+        const ChildResult result = RunChild(ProgramWith({}), nullptr, Stdout::Pipe);
+        wrong += result.out == PrintedLine() && result.exit_code == written ? 0 : 1;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// The manual page's EXIT STATUS lists, as .TP items, exactly the statuses
+// that the tests above find: the line written, and the line lost.
+TEST(ManualPage, GivesTheProgramsExitStatuses)
+{
+    std::ifstream page(manual_page_source);
+    ASSERT_TRUE(page) << "cannot read " << manual_page_source;
+    std::string line;
+    bool in_section = false;
+    bool item = false;
+    std::set<int> listed;
+    while (std::getline(page, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            in_section = line == ".SH EXIT STATUS";
+        } else if (in_section && line == ".TP") {
+            item = true;
+            continue;
+        } else if (in_section && item && line.rfind(".B ", 0) == 0) {
+            std::istringstream words(line.substr(3));
+            int status = -1;
+            if (words >> status) {
+                listed.insert(status);
+            }
+        }
+        item = false;
+    }
+    EXPECT_EQ(listed, (std::set<int>{written, not_written}));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#ifndef PARITY_COUNT_TESTS_STDOUT_CAPTURE_H
-#define PARITY_COUNT_TESTS_STDOUT_CAPTURE_H
+#ifndef PARITY_COUNT_STDOUT_CAPTURE_H
+#define PARITY_COUNT_STDOUT_CAPTURE_H
 
 #include <cstdio>
 #include <string>
@@ -13,7 +13,8 @@ class StdoutCapture {
     StdoutCapture(const StdoutCapture &) = delete;
     StdoutCapture &operator=(const StdoutCapture &) = delete;
 
-    // Restores standard output and returns what was written meanwhile.
+    // Restores standard output and returns what was written meanwhile;
+    // throws std::runtime_error when it could not all be written.
     std::string Release();
 
   private:

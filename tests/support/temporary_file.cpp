@@ -23,6 +23,29 @@ namespace {
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
+// Room for what a test writes there: a page, written through to the file
+// system and taken back. A full file system fails here, saying where.
+std::FILE *WithRoom(std::FILE *file, const std::string &dir)
+{
+    static const char page[4096] = {};
+    if (std::fwrite(page, 1, sizeof page, file) != sizeof page || std::fflush(file) != 0 ||
+        std::fseek(file, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        std::fclose(file);
+        errno = error;
+        Fail("cannot write a temporary file in " + dir);
+    }
+#ifdef _WIN32
+    const int truncated = _chsize(_fileno(file), 0);
+#else
+    const int truncated = ftruncate(fileno(file), 0);
+#endif
+    if (truncated != 0) {
+        Fail("cannot empty a temporary file in " + dir);
+    }
+    return file;
+}
+
 } // namespace
 
 std::FILE *OpenTemporaryFile()
@@ -40,13 +63,13 @@ std::FILE *OpenTemporaryFile()
     }
     std::FILE *file = _fdopen(fd, "w+b");
 #else
-    const char *dir = std::getenv("TMPDIR");
-    std::string path =
-        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/parity_count_test_XXXXXX";
+    const char *tmpdir = std::getenv("TMPDIR");
+    const std::string dir = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    std::string path = dir + "/parity_count_test_XXXXXX";
     // Close-on-exec, so that only what a test hands a child reaches it.
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) {
-        Fail("cannot make a temporary file in " + path.substr(0, path.rfind('/')));
+        Fail("cannot make a temporary file in " + dir);
     }
     unlink(path.c_str());
     std::FILE *file = fdopen(fd, "w+");
@@ -54,5 +77,5 @@ std::FILE *OpenTemporaryFile()
     if (file == nullptr) {
         Fail("fdopen");
     }
-    return file;
+    return WithRoom(file, dir);
 }

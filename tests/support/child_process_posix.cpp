@@ -1,6 +1,5 @@
 #include "child_process.h"
 #include "temporary_file.h"
-#include "test_build.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -99,16 +98,37 @@ std::vector<char *> CStrings(std::vector<std::string> &strings)
     return pointers;
 }
 
+// posix_spawn of argv[0]: 0, or the error that kept it from starting.
+int Start(std::vector<std::string> &argv, std::vector<std::string> &env,
+          const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attributes,
+          pid_t &pid)
+{
+    const std::vector<char *> args = CStrings(argv);
+    const std::vector<char *> envp = CStrings(env);
+    return posix_spawn(&pid, args[0], actions, attributes, args.data(), envp.data());
+}
+
+[[noreturn]] void CannotStart(const std::string &program, int error)
+{
+    throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+}
+
 } // namespace
 
-ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
-                     const std::vector<std::string> *env, Stdout out)
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
+            const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attributes)
 {
-    // A cross build's program runs under its emulator.
-    std::vector<std::string> argv_strings = Emulator();
-    argv_strings.push_back(program);
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    pid_t pid = 0;
+    const int failed = Start(argv, env, actions, attributes, pid);
+    if (failed != 0) {
+        CannotStart(argv[0], failed);
+    }
+    return pid;
+}
 
+ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std::string> *env,
+                     Stdout out)
+{
     const TemporaryFile err_file;
     const int err_fd = err_file.Descriptor();
     std::unique_ptr<TemporaryFile> out_file;
@@ -164,18 +184,17 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
         posix_spawnattr_setflags(&attributes, 0);
     }
 
+    std::vector<std::string> argv_strings = argv;
     std::vector<std::string> env_strings = env != nullptr ? *env : CurrentEnvironment();
-    const std::vector<char *> argv = CStrings(argv_strings);
-    const std::vector<char *> envp = CStrings(env_strings);
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    const int failed = Start(argv_strings, env_strings, &actions, &attributes, pid);
     if (ignore_sigpipe) {
         sigaction(SIGPIPE, &saved, nullptr);
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
-        throw std::runtime_error("cannot start " + argv_strings[0] + ": " + std::strerror(failed));
+        CannotStart(argv[0], failed);
     }
 
     ChildResult result;

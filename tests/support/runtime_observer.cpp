@@ -1,29 +1,44 @@
-#include "construct_observer.h"
+#include "runtime_observer.h"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <sched.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
-// Filled while fn runs, from every thread of a team for team_threads, and
-// read on the calling thread once fn has returned.
-struct Observation {
+// Written from every thread of a team, a slot each, and read on the calling
+// thread once fn has returned (the join orders the writes before the read).
+struct Recording {
     std::atomic<bool> on{false};
-    std::atomic<int> team_threads{0};
-    Regions regions;
+    std::atomic<int> count{0};
+    std::array<RuntimeEvent, 4096> events{};
+    std::vector<SharedInt> shared_locals;
 };
 
-Observation &TheObservation()
+Recording &TheRecording()
 {
-    static Observation observation;
-    return observation;
+    static Recording recording;
+    return recording;
+}
+
+int Processor()
+{
+#ifdef __linux__
+    return sched_getcpu();
+#else
+    return -1;
+#endif
 }
 
 std::uintptr_t AddressOf(const void *p)
@@ -60,39 +75,37 @@ std::uintptr_t StackTop()
 
 } // namespace
 
-Regions ObserveRegions(const std::function<void()> &fn)
+Observation WatchRuntime(const std::function<void()> &fn)
 {
-    Observation &o = TheObservation();
-    o.regions = Regions{};
-    o.team_threads = 0;
-    o.on = true;
+    Recording &r = TheRecording();
+    r.count = 0;
+    r.shared_locals.clear();
+    r.on = true;
     fn();
-    o.on = false;
-    o.regions.team_threads = o.team_threads;
-    return o.regions;
+    r.on = false;
+    const std::size_t n = std::min(static_cast<std::size_t>(r.count.load()), r.events.size());
+    return Observation{{r.events.begin(), r.events.begin() + static_cast<std::ptrdiff_t>(n)},
+                       r.shared_locals};
 }
 
-namespace construct_observer {
+namespace runtime_observer {
 
 bool Watching()
 {
-    return TheObservation().on;
+    return TheRecording().on;
 }
 
-void CountRegion(int requested_threads)
+void Record(EventKind kind, int thread, int first, int last)
 {
-    ++TheObservation().regions.started;
-    TheObservation().regions.requested_threads = requested_threads;
-}
-
-void CountSections(int sections)
-{
-    TheObservation().regions.sections = sections;
-}
-
-void CountThread()
-{
-    ++TheObservation().team_threads;
+    Recording &r = TheRecording();
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    const int slot = r.count.fetch_add(1);
+    if (slot < static_cast<int>(r.events.size())) {
+        r.events.at(static_cast<std::size_t>(slot)) =
+            RuntimeEvent{kind, thread, first, last, ns, Processor()};
+    }
 }
 
 void RecordSharedLocals(const std::uintptr_t *words, int count)
@@ -103,7 +116,7 @@ void RecordSharedLocals(const std::uintptr_t *words, int count)
     const int here = 0;
     const std::uintptr_t low = AddressOf(&here);
     const std::uintptr_t top = StackTop();
-    std::vector<SharedInt> &found = TheObservation().regions.shared_locals;
+    std::vector<SharedInt> &found = TheRecording().shared_locals;
     found.clear();
     for (int i = 0; i < count && top > low; ++i) {
         const std::uintptr_t word = words[i];
@@ -117,4 +130,4 @@ void RecordSharedLocals(const std::uintptr_t *words, int count)
     }
 }
 
-} // namespace construct_observer
+} // namespace runtime_observer

@@ -1,8 +1,16 @@
-#ifndef PARITY_COUNT_TESTS_CHILD_PROCESS_H
-#define PARITY_COUNT_TESTS_CHILD_PROCESS_H
+#ifndef PARITY_COUNT_CHILD_PROCESS_H
+#define PARITY_COUNT_CHILD_PROCESS_H
+
+// Starting a program and collecting what it did, for the tests that run the
+// built program and for the laboratory's benchmarks.
 
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/types.h>
+#endif
 
 // Where the child's standard output goes.
 enum class Stdout {
@@ -26,9 +34,19 @@ struct ChildResult {
 // inherits.
 std::vector<std::string> CurrentEnvironment();
 
-// Runs program with args and, when env is given, exactly that environment
-// (otherwise this process's), and waits for it.
-ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
-                     const std::vector<std::string> *env, Stdout out);
+// Runs argv[0] (a path) with argv and, when env is given, exactly that
+// environment (otherwise this process's), and waits for it. Throws
+// std::runtime_error when it cannot start.
+ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std::string> *env,
+                     Stdout out);
+
+#ifndef _WIN32
+// Starts argv[0] with argv and exactly env, with actions and attributes
+// applied (either may be null); the child's pid. Throws std::runtime_error
+// when it cannot start.
+pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
+            const posix_spawn_file_actions_t *actions,
+            const posix_spawnattr_t *attributes = nullptr);
+#endif
 
 #endif

@@ -4,10 +4,11 @@
 // interface). Which sections a thread gets, the interface does not say:
 // Clang hands them out as the iterations of a static loop, and a program
 // that links this is linked with --wrap for the entries that start and end
-// a thread's share of it, and for the one that starts a region, which the
-// runtime reports only after it has started up. Between two sections of
-// one share the runtime does nothing, and reports nothing.
-#include "runtime_events.h"
+// a thread's share of it, for the barrier that a construct inside the body
+// calls, and for the one that starts a region, which the runtime reports
+// only after it has started up. Between two sections of one share the
+// runtime does nothing, and reports nothing.
+#include "runtime_observer.h"
 
 #include <omp-tools.h>
 #include <omp.h>
@@ -29,7 +30,7 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
 {
     std::array<void *, 6> a{};
     if (argc < 0 || argc > static_cast<std::int32_t>(a.size())) {
-        std::fprintf(stderr, "runtime_events: a region with %d arguments\n", argc);
+        std::fprintf(stderr, "runtime_observer: a region with %d arguments\n", argc);
         std::abort();
     }
     std::va_list list;
@@ -38,11 +39,11 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
         a[static_cast<std::size_t>(i)] = va_arg(list, void *);
     }
     va_end(list);
-    if (runtime_events::Watching()) {
+    if (runtime_observer::Watching()) {
         // The region forks here, before the runtime starts up on its first
         // call and reports the region; the team asked for is the thread's
         // nthreads-var, which omp_set_num_threads sets.
-        runtime_events::Record(EventKind::Fork, 0, omp_get_max_threads());
+        runtime_observer::Record(EventKind::Fork, 0, omp_get_max_threads());
     }
     switch (argc) {
     case 0:
@@ -82,24 +83,37 @@ void __wrap___kmpc_for_static_init_4(void *loc, std::int32_t gtid, std::int32_t 
 {
     __real___kmpc_for_static_init_4(loc, gtid, schedule, last_iteration, lower, upper, stride,
                                     increment, chunk);
-    if (runtime_events::Watching() && *lower <= *upper) {
-        runtime_events::Record(EventKind::Share, omp_get_thread_num(), *lower, *upper);
+    if (runtime_observer::Watching() && *lower <= *upper) {
+        runtime_observer::Record(EventKind::Share, omp_get_thread_num(), *lower, *upper);
     }
 }
 
 void __wrap___kmpc_for_static_fini(void *loc, std::int32_t gtid)
 {
-    if (runtime_events::Watching()) {
-        runtime_events::Record(EventKind::ShareDone, omp_get_thread_num());
+    if (runtime_observer::Watching()) {
+        runtime_observer::Record(EventKind::ShareDone, omp_get_thread_num());
     }
     __real___kmpc_for_static_fini(loc, gtid);
+}
+
+// A barrier inside the region's body, such as the one that ends a sections
+// construct without nowait; the join's own barrier is the runtime's, and
+// does not come through here.
+void __real___kmpc_barrier(void *loc, std::int32_t gtid);
+
+void __wrap___kmpc_barrier(void *loc, std::int32_t gtid)
+{
+    if (runtime_observer::Watching()) {
+        runtime_observer::Record(EventKind::Barrier, omp_get_thread_num());
+    }
+    __real___kmpc_barrier(loc, gtid);
 }
 }
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
 namespace {
 
-using runtime_events::Record;
+using runtime_observer::Record;
 
 // What a watched region's data and its implicit tasks' data hold: the
 // thread's number in the team, plus one, so that 0 stays "not watched".
@@ -114,7 +128,7 @@ void OnParallelBegin(ompt_data_t * /*encountering_task*/, const ompt_frame_t * /
                      ompt_data_t *parallel, unsigned int /*requested_parallelism*/, int /*flags*/,
                      const void * /*codeptr*/)
 {
-    if (runtime_events::Watching()) {
+    if (runtime_observer::Watching()) {
         parallel->value = watched;
     }
 }

@@ -1,10 +1,15 @@
 #include "child_process.h"
+#include "temporary_file.h"
 #include "windows_quoting.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <io.h>
+
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 std::vector<std::string> CurrentEnvironment()
@@ -28,20 +33,22 @@ void Check(bool ok, const char *what)
     }
 }
 
-// An inheritable handle on a temporary file that goes when it is closed.
-HANDLE TemporaryFile()
-{
-    char dir[MAX_PATH];
-    char path[MAX_PATH];
-    Check(GetTempPathA(MAX_PATH, dir) != 0, "GetTempPath");
-    Check(GetTempFileNameA(dir, "pct", 0, path) != 0, "GetTempFileName");
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE file = CreateFileA(
-        path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    Check(file != INVALID_HANDLE_VALUE, "CreateFile");
-    return file;
-}
+// A temporary file (temporary_file.h) whose handle a child inherits; it
+// goes when the last handle on it is closed.
+struct InheritableTemporaryFile {
+    std::FILE *file = OpenTemporaryFile();
+    InheritableTemporaryFile()
+    {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+        handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+        Check(SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0,
+              "SetHandleInformation");
+    }
+    ~InheritableTemporaryFile() { std::fclose(file); }
+    InheritableTemporaryFile(const InheritableTemporaryFile &) = delete;
+    InheritableTemporaryFile &operator=(const InheritableTemporaryFile &) = delete;
+    HANDLE handle = nullptr;
+};
 
 std::string ReadAll(HANDLE handle)
 {
@@ -63,15 +70,15 @@ std::string ReadFromStart(HANDLE file)
 
 } // namespace
 
-ChildResult RunChild(const std::string &program, const std::vector<std::string> &args,
-                     const std::vector<std::string> *env, Stdout out)
+ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std::string> *env,
+                     Stdout out)
 {
     if (out != Stdout::File && out != Stdout::Pipe && out != Stdout::Closed) {
         throw std::invalid_argument("Windows has no full device, pseudo-terminal or SIGPIPE");
     }
-    std::string command_line = QuotedArgument(program);
-    for (const std::string &arg : args) {
-        command_line += ' ' + QuotedArgument(arg);
+    std::string command_line;
+    for (const std::string &arg : argv) {
+        command_line += (command_line.empty() ? "" : " ") + QuotedArgument(arg);
     }
     // NAME=VALUE\0 ... \0; with the string's own terminator even an empty
     // environment ends in the two NULs that CreateProcess looks for.
@@ -81,19 +88,19 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     }
     env_block += '\0';
 
-    const HANDLE err_file = TemporaryFile();
-    HANDLE out_file = nullptr;
+    const InheritableTemporaryFile err_file;
+    std::unique_ptr<InheritableTemporaryFile> out_file;
     HANDLE pipe_read = nullptr;
     HANDLE pipe_write = nullptr;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nullptr;
-    startup.hStdError = err_file;
+    startup.hStdError = err_file.handle;
     switch (out) {
     case Stdout::File:
-        out_file = TemporaryFile();
-        startup.hStdOutput = out_file;
+        out_file = std::make_unique<InheritableTemporaryFile>();
+        startup.hStdOutput = out_file->handle;
         break;
     case Stdout::Pipe: {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -108,7 +115,7 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     }
 
     PROCESS_INFORMATION process{};
-    Check(CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
+    Check(CreateProcessA(argv.at(0).c_str(), command_line.data(), nullptr, nullptr, TRUE, 0,
                          env_block.data(), nullptr, &startup, &process) != 0,
           "CreateProcess");
     CloseHandle(process.hThread);
@@ -125,10 +132,8 @@ ChildResult RunChild(const std::string &program, const std::vector<std::string> 
     CloseHandle(process.hProcess);
     result.exit_code = static_cast<int>(code);
     if (out == Stdout::File) {
-        result.out = ReadFromStart(out_file);
-        CloseHandle(out_file);
+        result.out = ReadFromStart(out_file->handle);
     }
-    result.err = ReadFromStart(err_file);
-    CloseHandle(err_file);
+    result.err = ReadFromStart(err_file.handle);
     return result;
 }
