@@ -27,3 +27,21 @@ if(MINGW AND OpenMP_gomp_LIBRARY MATCHES "\\.dll\\.a$")
   target_link_libraries(parity_count_openmp INTERFACE "${static_gomp}")
 endif()
 target_link_libraries(parity_count_openmp INTERFACE OpenMP::OpenMP_CXX)
+
+# The compiler and OpenMP runtime that this build has, as "GNU libgomp" or
+# "Clang libomp"; a preset that names the one it is for (the cache's
+# PARITY_COUNT_EXPECTED_TOOLCHAIN) stops here when it got another, so that a
+# preset that lost its compiler cannot pass for a build on it.
+if(OpenMP_omp_LIBRARY)
+  set(parity_count_toolchain "${CMAKE_CXX_COMPILER_ID} libomp")
+elseif(OpenMP_gomp_LIBRARY)
+  set(parity_count_toolchain "${CMAKE_CXX_COMPILER_ID} libgomp")
+else()
+  set(parity_count_toolchain "${CMAKE_CXX_COMPILER_ID}")
+endif()
+if(DEFINED PARITY_COUNT_EXPECTED_TOOLCHAIN
+   AND NOT PARITY_COUNT_EXPECTED_TOOLCHAIN STREQUAL parity_count_toolchain)
+  message(FATAL_ERROR "This build is for ${PARITY_COUNT_EXPECTED_TOOLCHAIN} "
+    "(PARITY_COUNT_EXPECTED_TOOLCHAIN), and it got ${parity_count_toolchain} "
+    "(${CMAKE_CXX_COMPILER}).")
+endif()

@@ -1,86 +1,77 @@
 # What an install holds besides the program, and the packages that CPack
 # makes of it: a Debian package (parity-count_<version>_<arch>.deb) and, from
 # the cross build, parity_count-<version>-win32.zip. The presets release and
-# release-win32 drive them.
+# release-win32 drive them. Every file that this writes goes into the
+# build's packaging/ folder, never beside a caller's own files.
 find_package(Git QUIET)
 include(cmake/SourceDate.cmake)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
 
 set(PARITY_COUNT_MAINTAINER "The parity_count authors <parity-count@example.org>" CACHE STRING
   "Maintainer of the Debian package, as Name <address>")
 
-# The README as installed: its pictures and the other files that it links
-# live in the source tree, which an install does not hold, so each becomes
-# words that say where it is, rather than a broken image or link; but for the
-# licence, which the packages hold (the Debian package as copyright).
-file(READ README.md readme)
-string(REGEX REPLACE "!\\[([^]]*)\\]\\(([^)]*)\\)" "*(A picture in the source tree, \\2: \\1.)*"
-  readme "${readme}")
+parity_count_source_date(epoch epoch_from "${GIT_EXECUTABLE}" ${PROJECT_SOURCE_DIR}
+  ${parity_count_source_date})
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} ${epoch}) # what string(TIMESTAMP) reads
+string(TIMESTAMP PARITY_COUNT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP PARITY_COUNT_MANUAL_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP shown "%Y-%m-%d %H:%M:%S UTC" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+message(STATUS "Source date for the manual page, the changelog and the packages: ${shown}, "
+  "from ${epoch_from}")
+
+# The README for someone who has the program: what it does, how to run it,
+# and where the sources are.
+file(READ tests/result_line.txt PARITY_COUNT_RESULT_LINE)
+string(STRIP "${PARITY_COUNT_RESULT_LINE}" PARITY_COUNT_RESULT_LINE)
 if(WIN32)
-  set(licence LICENSE)
+  set(PARITY_COUNT_LICENCE_FILE "LICENSE, beside this README")
 else()
-  set(licence copyright)
+  set(PARITY_COUNT_LICENCE_FILE "copyright, beside this README")
 endif()
-string(REGEX REPLACE "\\[`LICENSE`\\]\\(LICENSE\\)" "`${licence}` (beside this README)"
-  readme "${readme}")
-string(REGEX REPLACE "\\[([^]]*)\\]\\(([^):#]+)\\)" "\\1 (in the source tree)" readme "${readme}")
-set(installed_readme ${PROJECT_BINARY_DIR}/README.md)
-set(written "")
-if(EXISTS ${installed_readme})
-  file(READ ${installed_readme} written)
-endif()
-if(NOT written STREQUAL readme)
-  file(WRITE ${installed_readme} "${readme}")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
-install(FILES ${installed_readme} DESTINATION ${parity_count_install_DOCDIR})
+configure_file(packaging/README.md.in ${generated}/README.md @ONLY)
+install(FILES ${generated}/README.md DESTINATION ${parity_count_install_DOCDIR})
 if(WIN32)
   install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR})
 else()
   # Debian's places: the licence as copyright; the changelog and the manual
   # page compressed.
   install(FILES LICENSE DESTINATION ${parity_count_install_DOCDIR} RENAME copyright)
-  # The version comes from the project and the date from the source
-  # (cmake/SourceDate.cmake); gzip runs at build time, so an edit of either
-  # source shows in the next build. -n keeps names and times out.
+  # The version comes from the project and the date from the source; gzip
+  # runs at build time, so an edit of either source shows in the next build.
+  # -n keeps names and times out.
   find_program(PARITY_COUNT_GZIP gzip)
   if(NOT PARITY_COUNT_GZIP)
     message(FATAL_ERROR "gzip, which compresses the manual page and the changelog for the "
       "install, was not found: install it (Debian: apt-get install gzip)")
   endif()
-  parity_count_source_date(epoch "${GIT_EXECUTABLE}" ${PROJECT_SOURCE_DIR})
-  if(NOT epoch)
-    message(STATUS "Neither a git checkout nor SOURCE_DATE_EPOCH: the manual page, the "
-      "changelog and any package carry the time they were made")
-  endif()
-  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch}) # what string(TIMESTAMP) reads
-  string(TIMESTAMP PARITY_COUNT_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-  string(TIMESTAMP PARITY_COUNT_MANUAL_DATE "%Y-%m-%d" UTC)
-  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
   set(compressed)
   foreach(name IN ITEMS changelog parity_count.1)
-    configure_file(packaging/${name}.in ${name} @ONLY)
-    add_custom_command(OUTPUT ${name}.gz
+    configure_file(packaging/${name}.in ${generated}/${name} @ONLY)
+    add_custom_command(OUTPUT ${generated}/${name}.gz
       COMMAND ${PARITY_COUNT_GZIP} -9nkf ${name}
-      DEPENDS ${PROJECT_BINARY_DIR}/${name}
-      WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+      DEPENDS ${generated}/${name}
+      WORKING_DIRECTORY ${generated}
       COMMENT "Compressing ${name}"
       VERBATIM)
-    list(APPEND compressed ${PROJECT_BINARY_DIR}/${name}.gz)
+    list(APPEND compressed ${generated}/${name}.gz)
   endforeach()
   add_custom_target(parity_count_documentation ALL DEPENDS ${compressed})
-  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${parity_count_install_DOCDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
+  install(FILES ${generated}/changelog.gz DESTINATION ${parity_count_install_DOCDIR})
+  install(FILES ${generated}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
 endif()
 
 # The same commit packs to the same bytes, whoever packs it, wherever and
 # whenever: cpack reads the source's time and the time zone from
 # CPackProjectConfig.cmake, and cmake/ReproducibleArchives.cmake takes the
-# packer out of the archives before and after it packs.
-configure_file(cmake/CPackProjectConfig.cmake.in CPackProjectConfig.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+# packer out of the archives before and after it packs. The packages hold
+# what the install holds but for its record for the uninstall.
+configure_file(cmake/CPackProjectConfig.cmake.in ${generated}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${generated}/CPackProjectConfig.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 
 set(CPACK_PACKAGE_VENDOR "The parity_count authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")

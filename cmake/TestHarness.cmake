@@ -29,19 +29,11 @@ endif()
 
 # How long one test may take before it counts as hung. Unloaded, the longest
 # takes about 10 s natively (a top-bound row under a sanitizer), 25 s under
-# qemu and 20 s under Wine (a whole test program); the limits leave room
-# for a machine shared with other builds, many times as slow (three CIs on
-# five CPUs), so that no test fails only because the machine is busy. The
-# test presets' own timeout stays the fallback for tests without one.
-if(CMAKE_CROSSCOMPILING AND WIN32)
-  set(default_timeout 600)
-elseif(CMAKE_CROSSCOMPILING)
-  set(default_timeout 1200)
-else()
-  set(default_timeout 300)
-endif()
-set(PARITY_COUNT_TEST_TIMEOUT ${default_timeout} CACHE STRING
-  "Seconds after which one test counts as hung")
+# qemu and 20 s under Wine (a whole test program): five minutes leave room
+# for a machine that runs many builds at once, and a test that hangs under
+# an emulator still fails within minutes. The test presets' own timeout
+# stays the fallback for tests without one.
+set(PARITY_COUNT_TEST_TIMEOUT 300 CACHE STRING "Seconds after which one test counts as hung")
 
 # Every test starts from the same environment, whoever starts ctest: the
 # caller's settings dropped, the build's own added.
@@ -77,32 +69,33 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32 AND PARITY_COUNT_QEMU STREQUAL "PARITY_COU
     "build the program alone.")
 endif()
 
-# Wine for the cross-built tests, headless (cmake/wine-headless.sh): one
-# prefix in the build tree, made once per run and its wineserver stopped at
-# the end.
+# Wine for the cross-built tests, through the project's launcher
+# (cmake/wine-headless.sh): a Wine prefix of each test run's own, made by
+# the first test and removed with its server by the last, so that two runs
+# at once in one build share neither; its Windows programs keep their
+# temporary files where TMPDIR says.
 if(CMAKE_CROSSCOMPILING AND WIN32)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
       "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
       "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")
   endif()
-  get_filename_component(wine_dir ${PARITY_COUNT_WINE} DIRECTORY)
-  find_program(PARITY_COUNT_WINESERVER wineserver HINTS ${wine_dir} /usr/lib/wine REQUIRED)
-  set(wine_environment "WINEPREFIX=set:${CMAKE_CURRENT_BINARY_DIR}/wine-prefix")
-  add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-  # --kill fails when the server has already gone; --wait then returns at once.
-  add_test(NAME WinePrefixStop
-    COMMAND sh -c "\"$0\" --kill 2>/dev/null; exec \"$0\" --wait" ${PARITY_COUNT_WINESERVER})
+  set(wine_prefix_script ${CMAKE_CURRENT_BINARY_DIR}/WinePrefix.cmake)
+  file(CONFIGURE OUTPUT ${wine_prefix_script} CONTENT [==[
+# Read by ctest before it runs a test of this folder: the run's own Wine prefix.
+string(RANDOM LENGTH 10 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 run)
+string(TIMESTAMP now "%s%f" UTC)
+set(ENV{WINEPREFIX} "@CMAKE_CURRENT_BINARY_DIR@/wine-prefix.${now}${run}")
+]==] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${wine_prefix_script})
+  add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --make-prefix)
+  add_test(NAME WinePrefixRemove COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --remove-prefix)
   set_tests_properties(WinePrefixCreate PROPERTIES FIXTURES_SETUP wine_prefix)
-  set_tests_properties(WinePrefixStop PROPERTIES FIXTURES_CLEANUP wine_prefix)
-  set_tests_properties(WinePrefixCreate WinePrefixStop PROPERTIES
-    ENVIRONMENT_MODIFICATION "${wine_environment}")
+  set_tests_properties(WinePrefixRemove PROPERTIES FIXTURES_CLEANUP wine_prefix)
 endif()
 
 function(parity_count_under_wine test)
   if(CMAKE_CROSSCOMPILING AND WIN32)
-    set_tests_properties(${test} PROPERTIES
-      FIXTURES_REQUIRED wine_prefix
-      ENVIRONMENT_MODIFICATION "${wine_environment}")
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_prefix)
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 # Included first by each CMakeLists.txt of the project: it configures from
-# its top folder into a build directory of its own. Anything else stops
-# here and says what to run instead.
+# its top folder into a build directory of its own, which holds no file of
+# anyone else's. Anything else stops here and says what to run instead.
 get_filename_component(parity_count_top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(parity_count_configure "cmake -S ${parity_count_top} -B ${parity_count_top}/build")
 if(CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
@@ -15,4 +15,23 @@ endif()
 if(CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
   message(FATAL_ERROR "parity_count does not build inside its sources. Configure a build "
     "directory of its own: ${parity_count_configure}")
+endif()
+
+# A build directory that was never configured holds nothing of anyone's: a
+# README there (a course folder's own), or, inside these sources, any file
+# at all (lab/, packaging/), is someone's, and the build would write beside
+# it or over it.
+if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
+   AND NOT EXISTS "${CMAKE_BINARY_DIR}/CMakeCache.txt")
+  file(GLOB theirs LIST_DIRECTORIES false RELATIVE "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/*")
+  file(RELATIVE_PATH inside "${parity_count_top}" "${CMAKE_BINARY_DIR}")
+  if(inside MATCHES "^[.][.]/" OR IS_ABSOLUTE "${inside}")
+    list(FILTER theirs INCLUDE REGEX "^[Rr][Ee][Aa][Dd][Mm][Ee]")
+  endif()
+  if(theirs)
+    list(JOIN theirs ", " theirs)
+    message(FATAL_ERROR "${CMAKE_BINARY_DIR} holds files of its own (${theirs}), which a build "
+      "there would write beside or over. Configure a build directory of its own: "
+      "${parity_count_configure}")
+  endif()
 endif()
