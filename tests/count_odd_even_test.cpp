@@ -157,8 +157,25 @@ TEST_P(CountOddEvenBound, PrintsTheFormula)
 INSTANTIATE_TEST_SUITE_P(, CountOddEvenBound,
                          testing::Combine(testing::Values(Team::OfTwo, Team::OfOne),
                                           testing::Values(INT_MIN, INT_MIN + 1, -3, -2, -1, 0, 1, 2,
-                                                          11, 12, 13, INT_MAX - 3, INT_MAX - 2,
-                                                          INT_MAX - 1, INT_MAX)),
+                                                          11, 12, 13)),
+                         TeamAndBoundName);
+
+// The top of the range, where the loops must stop short of overflowing,
+// steps through about 2^31 numbers: under an emulator (qemu) that takes
+// seconds, so there the team of two alone runs it, on the program's own
+// team; the loops are the same code on either team.
+std::vector<Team> TopOfTheRangeTeams()
+{
+    if (Emulator().empty()) {
+        return {Team::OfTwo, Team::OfOne};
+    }
+    return {Team::OfTwo};
+}
+
+INSTANTIATE_TEST_SUITE_P(TopOfTheRange, CountOddEvenBound,
+                         testing::Combine(testing::ValuesIn(TopOfTheRangeTeams()),
+                                          testing::Values(INT_MAX - 3, INT_MAX - 2, INT_MAX - 1,
+                                                          INT_MAX)),
                          TeamAndBoundName);
 
 TEST(CountOddEven, PrintsTheDocumentedLineForTwelve)
