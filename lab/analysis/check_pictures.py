@@ -3,18 +3,17 @@
 so that a picture cannot lie quietly: every series' title comes from its data,
 so each data file must show once in the legend and no panel may show a series
 twice; a timeline's panel title must give the bound that its data holds, and
-its lanes the threads that its events name.
+its lanes the threads that its events name; a caption must say what the run's
+own record says.
 
-  check_pictures.py series SVG DATA... [--also TITLE...]
-      each DATA file's first line is the title of one series that SVG draws;
-      TITLEs are the titles of what the script draws that is not data (a
-      reference line). A series drawn with points must put them where its
+  check_pictures.py series SVG DATA... [--also TITLE...] [--caption TEXT]
+      each DATA file (analyse.py's series: a "# TITLE" line, the column names,
+      the rows) is one series that SVG draws; TITLEs are the titles of what
+      the script draws that is not data (a reference line); TEXT must stand in
+      the picture's title. A series drawn with points must put them where its
       data's rows lie: in each panel one mapping from a column of the data
       (linear or logarithmic) to the page holds for every such series, so
       that a legend cannot title one series' points with another's data
-  check_pictures.py blocks SVG DATA... [--also TITLE...]
-      the same, each block of each DATA file (blocks apart by two empty lines)
-      a series, its first line the title
   check_pictures.py timeline SVG SPANS EVENTS [SPANS EVENTS]...
       the panels of a timeline, from the top, each with its spans and events
 Prints what it checked; fails with a FAILED line for each finding."""
@@ -92,10 +91,12 @@ def points_by_series(svg):
 
 
 def columns(path):
-    """The data rows of a series' file (after its title), column by column:
-    None where a column is not a positive number in every row."""
+    """The data rows of a series' file (after its comment lines and its column
+    names), column by column: None where a column is not a positive number in
+    every row."""
     with open(path, encoding="utf-8") as data:
-        table = [line.strip().split(",") for line in data.readlines()[1:] if line.strip()]
+        lines = [line for line in data.readlines() if line.strip() and not line.startswith("#")]
+    table = [line.strip().split(",") for line in lines[1:]]
     width = min((len(row) for row in table), default=0)
     result = []
     for c in range(width):
@@ -179,15 +180,19 @@ def check_series(svg, data_titles, also, data_files=()):
 
 
 def first_lines(path):
+    """A series file's title: its first line, "# TITLE"."""
     with open(path, encoding="utf-8") as data:
-        return [data.readline().strip()]
+        first = data.readline().strip()
+    if not first.startswith("# "):
+        fail([f"{path}: no title line"])
+    return [first[2:]]
 
 
-def block_titles(path):
-    with open(path, encoding="utf-8") as data:
-        text = "".join(line for line in data if not line.startswith("#"))
-    blocks = re.split(r"\n\s*\n\s*\n", text.strip("\n"))
-    return [block.split("\n", 1)[0].strip() for block in blocks if block.strip()]
+def check_caption(svg, caption):
+    """The run's own words for how it ran must stand in the picture's title."""
+    shown = " ".join(text for text, _, _ in texts(svg))
+    if caption not in shown:
+        fail([f"{svg}: its caption does not say '{caption}', which the run's record says"])
 
 
 def rows(path, kind):
@@ -234,18 +239,22 @@ def check_timeline(svg, panels):
 
 def main(args):
     if len(args) < 3:
-        fail(["usage: check_pictures.py series|blocks|timeline SVG ..."])
+        fail(["usage: check_pictures.py series|timeline SVG ..."])
     how, svg, rest = args[0], args[1], args[2:]
+    caption = None
+    if "--caption" in rest:
+        at = rest.index("--caption")
+        caption, rest = rest[at + 1], rest[:at] + rest[at + 2:]
     also = rest[rest.index("--also") + 1:] if "--also" in rest else []
     data = rest[:rest.index("--also")] if "--also" in rest else rest
+    if caption is not None:
+        check_caption(svg, caption)
     if how == "series":
         check_series(svg, [t for path in data for t in first_lines(path)], also, data)
-    elif how == "blocks":
-        check_series(svg, [t for path in data for t in block_titles(path)], also)
     elif how == "timeline" and len(data) % 2 == 0:
         check_timeline(svg, list(zip(data[0::2], data[1::2])))
     else:
-        fail([f"usage: check_pictures.py series|blocks|timeline SVG ... (not '{how}')"])
+        fail([f"usage: check_pictures.py series|timeline SVG ... (not '{how}')"])
 
 
 if __name__ == "__main__":

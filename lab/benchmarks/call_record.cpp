@@ -1,6 +1,6 @@
 #include "call_record.h"
 
-#include "runtime_events.h"
+#include "runtime_observer.h"
 
 #include <sys/resource.h>
 
@@ -77,10 +77,11 @@ CallRecord ObserveCall(void (*call)(int), int bound)
     const SchedCounts before = ReadSchedCounts();
     std::chrono::steady_clock::duration took{};
     const std::vector<RuntimeEvent> events = WatchRuntime([&] {
-        const auto start = std::chrono::steady_clock::now();
-        call(bound);
-        took = std::chrono::steady_clock::now() - start;
-    });
+                                                 const auto start =
+                                                     std::chrono::steady_clock::now();
+                                                 call(bound);
+                                                 took = std::chrono::steady_clock::now() - start;
+                                             }).events;
     const SchedCounts after = ReadSchedCounts();
     record.ns = std::chrono::duration<double, std::nano>(took).count();
     record.involuntary_switches = after.involuntary_switches - before.involuntary_switches;

@@ -2,7 +2,7 @@
 #define LAB_BENCHMARKS_CALL_RECORD_H
 
 // One call of the worker, as this process timed it and as the OpenMP runtime
-// reported it (runtime_events.h): how long it took, which thread ran which
+// reported it (runtime_observer.h): how long it took, which thread ran which
 // section, where each thread ran, and what the kernel did to the process's
 // threads meanwhile.
 

@@ -1,22 +1,22 @@
 // The same count_odd_even call on a team of one and on a team of two,
-// sample by sample in turn:
+// sample by sample in turn, each writing its samples into DIRECTORY:
 //
-//   in_process sweep RESULT.csv [--quick]
+//   in_process sweep DIRECTORY [--quick]
 //       in this process, the team warm, bounds from 12 to the top of the
 //       range; from 2^20 on, also the machine's own two-processor ceiling
-//       in the same rounds
-//   in_process shifts RESULT.csv [--quick]
+//       in the same rounds: samples.csv, ceiling.csv
+//   in_process shifts DIRECTORY [--quick]
 //       in this process, the bound 2^28 with each copy of the worker that
 //       this program holds, each linked that many bytes further into its
-//       page, the copies in turn: times, the team of one's time relative to
-//       the other copies' in the same round, speed-up, each section's time
-//       (from the runtime's own events) and the ceiling
-//   in_process construct RESULT.csv [--quick]
+//       page, the copies in turn, each section's time from the runtime's
+//       own events, and the ceiling: samples.csv, ceiling.csv
+//   in_process construct DIRECTORY [--quick]
 //       an empty parallel sections on a team of two: the construct's cost
-//       under the wait policy that the caller's environment sets
+//       under the wait policy that the caller's environment sets: samples.csv
 //   in_process regimes DIRECTORY [--quick]
 //       warm, woken and fresh teams under four policies, each sample a
-//       process of its own, every call recorded (regimes.h)
+//       process of its own, every call recorded (regimes.h): calls.csv,
+//       samples.csv
 //
 // In this process a sample is a batch of calls that takes at least a set
 // time, after three calls that wake the team; before each team-of-one sample
@@ -24,17 +24,15 @@
 // (the runtime's idle thread spins for a while after a team-of-two sample),
 // and says how long that took. The ceiling: the same team-of-one batch in
 // two processes pinned to two processors, side by side, against one of them
-// alone (pinned_pair.h). Every row says the team size that the runtime
-// really gave, from its own events. Each row: the median of its samples,
-// the lowest and the highest, the 25th and the 75th percentile.
-// --quick: small bounds, one sample.
+// alone (pinned_pair.h). Every sample says the team size that the runtime
+// really gave, from its own events. --quick: small bounds, one sample.
 #include "pinned_pair.h"
 #include "progress.h"
+#include "record.h"
 #include "regimes.h"
 #include "reporting_main.h"
-#include "runtime_events.h"
+#include "runtime_observer.h"
 #include "shifted_workers.h"
-#include "statistics.h"
 
 #include <fcntl.h>
 #include <omp.h>
@@ -67,17 +65,16 @@ void UseTeamOf(int threads)
 }
 
 // What this program is: its compiler, the runtime that it watches, and how
-// its copies of the worker were built ("GCC 12 with libgomp: as shipped"),
-// the first line of its results. No comma: the pictures take these words
-// into their legends from files of comma-separated values.
+// its copies of the worker were built ("GCC 12 with libgomp: as shipped").
+// No comma: the pictures take these words into their legends.
 std::string Identity()
 {
-#if defined(__clang__)
-    const std::string compiler = "Clang " + std::to_string(__clang_major__);
-#else
-    const std::string compiler = "GCC " + std::to_string(__GNUC__);
-#endif
-    return compiler + " with " + WatchedRuntime() + ": " + LAB_WORKER_KIND;
+    return Compiler() + " with " + WatchedRuntime() + ": " + LAB_WORKER_KIND;
+}
+
+double NanosecondsPerCall(double seconds, long calls)
+{
+    return seconds * 1e9 / static_cast<double>(calls);
 }
 
 double Seconds(Clock::time_point since)
@@ -143,13 +140,13 @@ void CountEvents(const std::vector<RuntimeEvent> &events, Sample &sample)
         if (e.kind == EventKind::Enter) {
             ++sample.threads;
         } else if (e.kind == EventKind::Share) {
-            share_began[t] = e.ns;
-            share_first[t] = e.first;
-            share_last[t] = e.last;
-        } else if (e.kind == EventKind::ShareDone && share_first[t] == share_last[t] &&
-                   share_first[t] >= 0 && share_first[t] < 2) {
-            sample.section_ns[static_cast<std::size_t>(share_first[t])] +=
-                static_cast<double>(e.ns - share_began[t]);
+            share_began.at(t) = e.ns;
+            share_first.at(t) = e.first;
+            share_last.at(t) = e.last;
+        } else if (e.kind == EventKind::ShareDone && share_first.at(t) == share_last.at(t) &&
+                   share_first.at(t) >= 0 && share_first.at(t) < 2) {
+            sample.section_ns.at(static_cast<std::size_t>(share_first.at(t))) +=
+                static_cast<double>(e.ns - share_began.at(t));
         }
     }
 }
@@ -168,7 +165,7 @@ Sample RunSample(Call call, int bound, int team, long calls, bool watch_all)
         call(bound);
     }
     if (!watch_all) {
-        CountEvents(WatchRuntime([&] { call(bound); }), sample);
+        CountEvents(WatchRuntime([&] { call(bound); }).events, sample);
         const Clock::time_point start = Clock::now();
         for (long i = 0; i < calls; ++i) {
             call(bound);
@@ -179,7 +176,7 @@ Sample RunSample(Call call, int bound, int team, long calls, bool watch_all)
     const Clock::time_point start = Clock::now();
     for (long i = 0; i < calls; ++i) {
         Sample watched;
-        CountEvents(WatchRuntime([&] { call(bound); }), watched);
+        CountEvents(WatchRuntime([&] { call(bound); }).events, watched);
         sample.threads = watched.threads;
         sample.section_ns[0] += watched.section_ns[0];
         sample.section_ns[1] += watched.section_ns[1];
@@ -198,86 +195,73 @@ long CallsPerSample(Call call, int bound, double min_seconds)
     return calls;
 }
 
-void Row(std::FILE *csv, const char *kind, long long bound, int team, long calls,
-         const std::vector<double> &values, int threads_low, int threads_high)
-{
-    const Spread s = SpreadOf(values);
-    std::fprintf(csv, "%s,%lld,%d,%ld,%zu,%.6g,%.6g,%.6g,%.6g,%.6g,%d,%d\n", kind, bound, team,
-                 calls, values.size(), s.median, s.low, s.high, Percentile(values, 0.25),
-                 Percentile(values, 0.75), threads_low, threads_high);
-    std::fflush(csv);
-}
-
-// The samples of one team at one bound.
-struct Series {
-    std::vector<double> ns_per_call, waited_ms, section0_ns, section1_ns;
-    int threads_low = INT_MAX;
-    int threads_high = 0;
-
-    void Add(const Sample &s, long calls)
-    {
-        ns_per_call.push_back(NanosecondsPerCall(s.seconds, calls));
-        waited_ms.push_back(s.waited_ms);
-        section0_ns.push_back(s.section_ns[0] / static_cast<double>(calls));
-        section1_ns.push_back(s.section_ns[1] / static_cast<double>(calls));
-        threads_low = std::min(threads_low, s.threads);
-        threads_high = std::max(threads_high, s.threads);
-    }
-};
-
-// The samples of one copy at one bound: teams of one and of two, and the
-// ceiling's pairs.
-struct Samples {
-    Series one, two;
-    std::vector<double> ceiling;
-};
-
 std::mt19937 &Random()
 {
     static std::mt19937 random(std::random_device{}());
     return random;
 }
 
-// One round: the team of one, the team of two, then the pinned ceiling.
-void MeasureRound(Samples &samples, int copy, int bound, long calls, bool watch_all,
-                  bool with_ceiling)
-{
-    const Call call = shifted_workers[static_cast<std::size_t>(copy)].call;
-    samples.one.Add(RunSample(call, bound, 1, calls, watch_all), calls);
-    samples.two.Add(RunSample(call, bound, 2, calls, watch_all), calls);
-    if (with_ceiling) {
-        samples.ceiling.push_back(PinnedCeiling(copy, bound, calls, TwoProcessors(Random())).ratio);
-    }
-}
+// The two tables of a sweep or of the shifts: every sample, and every
+// ceiling, each at a bound and a copy of the worker (its shift).
+struct Tables {
+    std::string samples_path;
+    std::string ceiling_path;
+    std::FILE *samples;
+    std::FILE *ceiling;
 
-void WriteRows(std::FILE *csv, long long label, long calls, const Samples &s, bool sections)
-{
-    Row(csv, "time", label, 1, calls, s.one.ns_per_call, s.one.threads_low, s.one.threads_high);
-    Row(csv, "time", label, 2, calls, s.two.ns_per_call, s.two.threads_low, s.two.threads_high);
-    const std::vector<double> speed_ups = SpeedUps(s.one.ns_per_call, s.two.ns_per_call);
-    Row(csv, "speed_up", label, 0, calls, speed_ups, 0, 0);
-    Row(csv, "waited_ms", label, 1, calls, s.one.waited_ms, 0, 0);
-    if (sections) {
-        // A runtime that hands a team of one both sections at once (libomp)
-        // times neither alone: 0.
-        Row(csv, "section0_ns", label, 1, calls, s.one.section0_ns, 0, 0);
-        Row(csv, "section1_ns", label, 1, calls, s.one.section1_ns, 0, 0);
-        Row(csv, "section0_ns", label, 2, calls, s.two.section0_ns, 0, 0);
-        Row(csv, "section1_ns", label, 2, calls, s.two.section1_ns, 0, 0);
-        // One section over the other in the same call, on the same thread:
-        // a ratio that neither the machine's drift nor its processors touch.
-        if (s.one.section1_ns.front() > 0) {
-            Row(csv, "section_ratio", label, 1, calls, Ratios(s.one.section0_ns, s.one.section1_ns),
-                0, 0);
+    explicit Tables(const std::string &directory)
+        : samples_path(directory + "/samples.csv"), ceiling_path(directory + "/ceiling.csv"),
+          samples(OpenTable(samples_path, Identity(),
+                            "bound,shift,round,team,calls,ns_per_call,threads,waited_ms,"
+                            "section0_ns,section1_ns")),
+          ceiling(
+              OpenTable(ceiling_path, Identity(), "bound,shift,round,alone_s,pair_s,cpu_a,cpu_b"))
+    {
+    }
+    ~Tables()
+    {
+        if (samples != nullptr) {
+            std::fclose(samples);
+        }
+        if (ceiling != nullptr) {
+            std::fclose(ceiling);
         }
     }
-    if (!s.ceiling.empty()) {
-        Row(csv, "ceiling", label, 0, calls, s.ceiling, 0, 0);
-        // The speed-up as a share of the ceiling of the same round: how much
-        // of what two processes got from the machine just then the team of
-        // two got.
-        Row(csv, "of_ceiling", label, 0, calls, Ratios(speed_ups, s.ceiling), 0, 0);
+    Tables(const Tables &) = delete;
+    Tables &operator=(const Tables &) = delete;
+
+    void Close()
+    {
+        CloseTable(samples, samples_path);
+        samples = nullptr;
+        CloseTable(ceiling, ceiling_path);
+        ceiling = nullptr;
     }
+};
+
+// One round with a copy of the worker: the team of one, the team of two,
+// then, where asked, the pinned ceiling. Each section's time is per call,
+// and 0 where a share held both sections (libomp hands a team of one both
+// at once).
+void MeasureRound(Tables &tables, int copy, int round, int bound, long calls, bool watch_all,
+                  bool with_ceiling)
+{
+    const Call call = shifted_workers.at(static_cast<std::size_t>(copy)).call;
+    const int shift = shifted_workers.at(static_cast<std::size_t>(copy)).shift;
+    for (int team = 1; team <= 2; ++team) {
+        const Sample s = RunSample(call, bound, team, calls, watch_all);
+        const auto per_call = [calls](double ns) { return ns / static_cast<double>(calls); };
+        std::fprintf(tables.samples, "%d,%d,%d,%d,%ld,%.6g,%d,%.6g,%.6g,%.6g\n", bound, shift,
+                     round, team, calls, NanosecondsPerCall(s.seconds, calls), s.threads,
+                     s.waited_ms, per_call(s.section_ns[0]), per_call(s.section_ns[1]));
+    }
+    if (with_ceiling) {
+        const CeilingSample c = PinnedCeiling(copy, bound, calls, TwoProcessors(Random()));
+        std::fprintf(tables.ceiling, "%d,%d,%d,%.6g,%.6g,%d,%d\n", bound, shift, round,
+                     c.alone_seconds, c.pair_seconds, c.on[0], c.on[1]);
+    }
+    std::fflush(tables.samples);
+    std::fflush(tables.ceiling);
 }
 
 std::vector<int> SweepBounds(bool quick)
@@ -293,70 +277,53 @@ std::vector<int> SweepBounds(bool quick)
     return bounds;
 }
 
-void Sweep(std::FILE *csv, bool quick)
+void Sweep(const std::string &directory, bool quick)
 {
+    Tables tables(directory);
     const std::vector<int> bounds = SweepBounds(quick);
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         const int bound = bounds[i];
         // A call that takes seconds needs fewer samples to show its spread.
         const int rounds = quick ? 1 : bound >= (1 << 28) ? 5 : 9;
         const long calls = CallsPerSample(shifted_workers[0].call, bound, quick ? 0.001 : 0.05);
-        Samples samples;
         for (int r = 0; r < rounds; ++r) {
-            MeasureRound(samples, 0, bound, calls, false, bound >= (1 << 20));
+            MeasureRound(tables, 0, r, bound, calls, false, bound >= (1 << 20));
         }
-        WriteRows(csv, bound, calls, samples, false);
         ShowProgress("bounds", static_cast<long>(i + 1), static_cast<long>(bounds.size()));
     }
+    tables.Close();
 }
 
 // The copies in turn in every round, so that the machine's drift touches
-// them alike; and each copy's team-of-one time over the round's median of
-// them all, which the drift does not touch at all.
-void Shifts(std::FILE *csv, bool quick)
+// them alike.
+void Shifts(const std::string &directory, bool quick)
 {
+    Tables tables(directory);
     const int bound = quick ? 1 << 20 : 1 << 28;
     const int rounds = quick ? 1 : 7;
-    const std::size_t copies = shifted_workers.size();
-    std::vector<Samples> samples(copies);
     for (int r = 0; r < rounds; ++r) {
-        for (std::size_t copy = 0; copy < copies; ++copy) {
-            MeasureRound(samples[copy], static_cast<int>(copy), bound, 1, true, true);
+        for (std::size_t copy = 0; copy < shifted_workers.size(); ++copy) {
+            MeasureRound(tables, static_cast<int>(copy), r, bound, 1, true, true);
         }
         ShowProgress("rounds", r + 1, rounds);
     }
-    std::vector<std::vector<double>> relative(copies);
-    for (int r = 0; r < rounds; ++r) {
-        std::vector<double> round(copies);
-        std::transform(samples.begin(), samples.end(), round.begin(), [r](const Samples &s) {
-            return s.one.ns_per_call[static_cast<std::size_t>(r)];
-        });
-        const double median = Median(round);
-        for (std::size_t copy = 0; copy < copies; ++copy) {
-            relative[copy].push_back(round[copy] / median);
-        }
-    }
-    for (std::size_t copy = 0; copy < copies; ++copy) {
-        const int shift = shifted_workers[copy].shift;
-        WriteRows(csv, shift, 1, samples[copy], true);
-        Row(csv, "relative_time", shift, 1, 1, relative[copy], 0, 0);
-    }
+    tables.Close();
 }
 
-void Construct(std::FILE *csv, bool quick)
+void Construct(const std::string &directory, bool quick)
 {
+    const std::string path = directory + "/samples.csv";
+    std::FILE *table = OpenTable(path, Identity(), "sample,calls,ns_per_call,threads");
     const int samples = quick ? 1 : 15;
     const long calls = quick ? 100 : 20000;
-    std::vector<double> ns;
     // The first forks start the runtime's threads; none of that is measured.
     RunSample(EmptySections, 0, 2, 1000, false);
-    int threads = 0;
     for (int s = 0; s < samples; ++s) {
         const Sample sample = RunSample(EmptySections, 0, 2, calls, false);
-        ns.push_back(NanosecondsPerCall(sample.seconds, calls));
-        threads = sample.threads;
+        std::fprintf(table, "%d,%ld,%.6g,%d\n", s, calls, NanosecondsPerCall(sample.seconds, calls),
+                     sample.threads);
     }
-    Row(csv, "construct", 0, 2, calls, ns, threads, threads);
+    CloseTable(table, path);
 }
 
 } // namespace
@@ -371,38 +338,30 @@ int Main(int argc, char **argv)
     if (!args.empty() && args[0] == "regime-sample") {
         return RegimeSample({args.begin() + 1, args.end()});
     }
-    if (args.size() < 2 || (args[0] != "sweep" && args[0] != "shifts" && args[0] != "construct" &&
-                            args[0] != "regimes")) {
-        std::fprintf(stderr, "usage: in_process sweep|shifts|construct RESULT.csv [--quick]\n"
-                             "       in_process regimes DIRECTORY [--quick]\n");
-        return EXIT_FAILURE;
+    const bool known = !args.empty() && (args[0] == "sweep" || args[0] == "shifts" ||
+                                         args[0] == "construct" || args[0] == "regimes");
+    const bool quick = args.size() == 3 && args[2] == "--quick";
+    if (!known || (args.size() != 2 && !quick)) {
+        std::fprintf(stderr,
+                     "usage: in_process sweep|shifts|construct|regimes DIRECTORY [--quick]\n");
+        return 2;
     }
-    const bool quick = args.size() > 2 && args[2] == "--quick";
     if (args[0] == "regimes") {
         return Regimes(args[1], Identity(), quick);
-    }
-    std::FILE *csv = std::fopen(args[1].c_str(), "w");
-    if (csv == nullptr) {
-        std::perror(args[1].c_str());
-        return EXIT_FAILURE;
     }
     // Each call prints its line; the lines are not what is measured.
     std::fflush(stdout);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     close(null);
-
-    std::fprintf(csv, "# %s\n", Identity().c_str());
-    std::fprintf(csv, "kind,bound,team,calls,samples,median,low,high,p25,p75,threads_low,"
-                      "threads_high\n");
     if (args[0] == "sweep") {
-        Sweep(csv, quick);
+        Sweep(args[1], quick);
     } else if (args[0] == "shifts") {
-        Shifts(csv, quick);
+        Shifts(args[1], quick);
     } else {
-        Construct(csv, quick);
+        Construct(args[1], quick);
     }
-    return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return EXIT_SUCCESS;
 }
 
 int main(int argc, char **argv)

@@ -1,8 +1,8 @@
 #include "pinned_pair.h"
 
-#include "launch.h"
+#include "child_process.h"
+#include "record.h"
 #include "shifted_workers.h"
-#include "statistics.h"
 
 #include <fcntl.h>
 #include <omp.h>
@@ -135,7 +135,7 @@ CeilingSample PinnedCeiling(int copy, int bound, long calls, std::array<int, 2> 
     const double alone = TimeBatches({StartPartner(copy, bound, calls, on[0])});
     const double pair = TimeBatches(
         {StartPartner(copy, bound, calls, on[0]), StartPartner(copy, bound, calls, on[1])});
-    return CeilingSample{Ceiling(alone, pair), alone, pair, on};
+    return CeilingSample{alone, pair, on};
 }
 
 int Partner(int copy, int bound, long calls, int processor)

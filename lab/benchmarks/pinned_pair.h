@@ -10,8 +10,9 @@
 #include <array>
 #include <random>
 
+// The ceiling is 2 × alone / side by side: 2 where both processors give their
+// all (the analysis computes it).
 struct CeilingSample {
-    double ratio;          // 2 × alone / side by side: 2 when both processors give their all
     double alone_seconds;  // one process's batch
     double pair_seconds;   // both processes' batches, side by side
     std::array<int, 2> on; // the processors

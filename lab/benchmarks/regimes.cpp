@@ -1,10 +1,11 @@
 #include "regimes.h"
 
 #include "call_record.h"
-#include "launch.h"
+#include "child_process.h"
 #include "pinned_pair.h"
 #include "progress.h"
-#include "runtime_events.h"
+#include "record.h"
+#include "runtime_observer.h"
 #include "shifted_workers.h"
 
 #include <fcntl.h>
@@ -116,19 +117,15 @@ int Regimes(const std::string &directory, const std::string &identity, bool quic
 {
     const std::string calls_path = directory + "/calls.csv";
     const std::string samples_path = directory + "/samples.csv";
-    std::FILE *calls_csv = std::fopen(calls_path.c_str(), "w");
-    std::FILE *samples_csv = std::fopen(samples_path.c_str(), "w");
-    if (calls_csv == nullptr || samples_csv == nullptr) {
-        std::perror(directory.c_str());
-        return EXIT_FAILURE;
-    }
-    std::fprintf(calls_csv, "# %s\n", identity.c_str());
-    std::fprintf(samples_csv, "# %s\n", identity.c_str());
-    std::fprintf(calls_csv, "runtime,policy,regime,bound,team,round,call,ns,threads,"
-                            "section0_thread,section1_thread,cpu0_enter,cpu0_leave,cpu1_enter,"
-                            "cpu1_leave,involuntary_switches,migrations\n");
-    std::fprintf(samples_csv,
-                 "runtime,policy,regime,bound,round,one_ns,two_ns,ceiling,cpu_a,cpu_b\n");
+    std::FILE *calls_csv =
+        OpenTable(calls_path, identity,
+                  "runtime,policy,regime,bound,team,round,call,ns,threads,section0_thread,"
+                  "section1_thread,cpu0_enter,cpu0_leave,cpu1_enter,cpu1_leave,"
+                  "involuntary_switches,migrations");
+    std::FILE *samples_csv =
+        OpenTable(samples_path, identity,
+                  "runtime,policy,regime,bound,round,one_ns,two_ns,alone_s,pair_s,"
+                  "cpu_a,cpu_b");
     const char *runtime = WatchedRuntime();
     const std::vector<int> bounds =
         quick ? std::vector<int>{1 << 16} : std::vector<int>{1 << 20, 1 << 24, 1 << 28};
@@ -160,9 +157,10 @@ int Regimes(const std::string &directory, const std::string &identity, bool quic
                                 r.cpu_at_leave[1], r.involuntary_switches, r.migrations);
                         }
                     }
-                    std::fprintf(samples_csv, "%s,%s,%s,%d,%d,%.0f,%.0f,%.6g,%d,%d\n", runtime,
+                    std::fprintf(samples_csv, "%s,%s,%s,%d,%d,%.0f,%.0f,%.6g,%.6g,%d,%d\n", runtime,
                                  policy.name, regime, bound, round, TotalNs(one), TotalNs(two),
-                                 ceiling.ratio, ceiling.on[0], ceiling.on[1]);
+                                 ceiling.alone_seconds, ceiling.pair_seconds, ceiling.on[0],
+                                 ceiling.on[1]);
                 }
             }
             std::fflush(calls_csv);
@@ -170,8 +168,9 @@ int Regimes(const std::string &directory, const std::string &identity, bool quic
             ShowProgress("rounds", ++done, steps);
         }
     }
-    const bool written = std::fclose(calls_csv) == 0;
-    return std::fclose(samples_csv) == 0 && written ? EXIT_SUCCESS : EXIT_FAILURE;
+    CloseTable(calls_csv, calls_path);
+    CloseTable(samples_csv, samples_path);
+    return EXIT_SUCCESS;
 }
 
 int RegimeSample(const std::vector<std::string> &args)

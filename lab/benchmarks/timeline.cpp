@@ -1,6 +1,6 @@
 // One run of the construct as the OpenMP runtime carries it out, in a fresh
 // process as the program runs it, told by the runtime's own events
-// (lab/runtime_observer/runtime_events.h): count_odd_even is the program's own,
+// (tests/support/runtime_observer.h): count_odd_even is the program's own,
 // unchanged, and nothing inside the sections is timed by the sections.
 //
 //   timeline BOUND EVENTS.csv [SPANS.csv]
@@ -9,15 +9,15 @@
 //       event,thread,first,last,us,cpu
 //       and, for the picture (lab/pictures/timeline.gp), what each thread did from
 //       when to when: kind,lane,begin,end,text (see Spans)
-//   timeline handouts RUNS SUMMARY.csv
+//   timeline handouts RUNS HANDOUTS.csv
 //       runs the above RUNS times at the bound 12, each in a process of its
-//       own, and writes which thread took which section how often, and the
-//       fork-to-join time's median, tenth and ninetieth percentiles (µs)
+//       own, and writes for each run which thread took which section and
+//       the time from the fork to the join: run,handout,fork_to_join_us
+#include "child_process.h"
 #include "count_odd_even.h"
-#include "launch.h"
+#include "record.h"
 #include "reporting_main.h"
-#include "runtime_events.h"
-#include "statistics.h"
+#include "runtime_observer.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -37,8 +37,9 @@
 namespace {
 
 // The CSV's name of each kind of event, in EventKind's order.
-constexpr std::array<const char *, 8> kEventNames{"fork",       "enter", "sections", "share",
-                                                  "share_done", "leave", "wait_end", "join"};
+constexpr std::array<const char *, 10> kEventNames{
+    "fork",         "enter",   "sections", "share",    "share_done",
+    "sections_end", "barrier", "leave",    "wait_end", "join"};
 static_assert(kEventNames.size() == static_cast<std::size_t>(EventKind::Join) + 1,
               "a name for every kind of event");
 
@@ -114,7 +115,7 @@ std::string BoundText(int bound)
 
 void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork, int bound)
 {
-    const auto us = [fork](long long ns) { return MicrosecondsBetween(fork, ns); };
+    const auto us = [fork](long long ns) { return static_cast<double>(ns - fork) / 1e3; };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
     std::map<int, RuntimeEvent> share;
     std::map<int, long long> entered;
@@ -203,7 +204,8 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
 
 int OneRun(int bound, const char *path, const char *spans_path)
 {
-    const std::vector<RuntimeEvent> events = WatchRuntime([bound] { count_odd_even(bound); });
+    const std::vector<RuntimeEvent> events =
+        WatchRuntime([bound] { count_odd_even(bound); }).events;
     std::fflush(stdout);
     const auto fork_event = std::find_if(events.begin(), events.end(), [](const RuntimeEvent &e) {
         return e.kind == EventKind::Fork;
@@ -220,7 +222,7 @@ int OneRun(int bound, const char *path, const char *spans_path)
     std::fprintf(csv, "event,thread,first,last,us,cpu\n");
     for (const RuntimeEvent &e : events) {
         std::fprintf(csv, "%s,%d,%d,%d,%.3f,%d\n", Name(e.kind), e.thread, e.first, e.last,
-                     MicrosecondsBetween(fork_event->ns, e.ns), e.cpu);
+                     static_cast<double>(e.ns - fork_event->ns) / 1e3, e.cpu);
     }
     if (std::fclose(csv) != 0) {
         return EXIT_FAILURE;
@@ -306,8 +308,8 @@ std::string HandOut(const Run &run)
 
 int HandOuts(int runs, const char *path)
 {
-    std::map<std::string, int> counts;
-    std::vector<double> fork_to_join;
+    std::FILE *csv =
+        OpenTable(path, Compiler() + " with " + WatchedRuntime(), "run,handout,fork_to_join_us");
     for (int r = 0; r < runs; ++r) {
         std::array<int, 2> fds{};
         if (pipe(fds.data()) != 0) {
@@ -331,23 +333,10 @@ int HandOuts(int runs, const char *path)
             std::fprintf(stderr, "timeline: run %d failed\n", r);
             return EXIT_FAILURE;
         }
-        ++counts[HandOut(run)];
-        fork_to_join.push_back(run.fork_to_join_us);
+        std::fprintf(csv, "%d,%s,%.1f\n", r, HandOut(run).c_str(), run.fork_to_join_us);
     }
-    std::FILE *csv = std::fopen(path, "w");
-    if (csv == nullptr) {
-        std::perror(path);
-        return EXIT_FAILURE;
-    }
-    std::fprintf(csv, "what,value\n");
-    for (const auto &[hand_out, count] : counts) {
-        std::fprintf(csv, "%s,%d\n", hand_out.c_str(), count);
-    }
-    std::fprintf(csv, "runs,%d\n", runs);
-    std::fprintf(csv, "fork_to_join_us_median,%.1f\n", Median(fork_to_join));
-    std::fprintf(csv, "fork_to_join_us_p10,%.1f\n", Percentile(fork_to_join, 0.1));
-    std::fprintf(csv, "fork_to_join_us_p90,%.1f\n", Percentile(fork_to_join, 0.9));
-    return std::fclose(csv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    CloseTable(csv, path);
+    return EXIT_SUCCESS;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
-# The bound sweep (in_process sweep) as two pictures, from the files in dir
-# that lab/benchmarks.sh derives, each headed by its series' title, which the
-# legend takes: each build's rows by kind and team (sweep-BUILD-KIND-TEAM.csv),
-# and the empty construct's time as a line (construct-RUNTIME[-passive]-line.csv):
+# The bound sweep (in_process sweep) as two pictures, from the series files
+# in dir that the analysis writes (lab/analysis/analyse.py), each headed by
+# its title, which the legend takes, and its column names:
 #   time:     time per call against the bound, log-log, a team of one and of
 #             two, as shipped and unoptimised, a panel per runtime, with an
 #             empty parallel sections under each wait policy;
@@ -10,14 +9,14 @@
 #             pinned ceiling (the same code in two processes side by side,
 #             each on a processor of its own); one legend, in the first
 #             panel, for what every panel draws.
-# regime says how the sweep ran; machine, where.
+# regime says how the sweep ran, from the run's own record; machine, where.
 #   gnuplot -e "dir='...'; time_svg='...'; speedup_svg='...'; machine='...'; regime='...'" bound_sweep.gp
 set datafile separator ","
+set datafile columnheaders
 file(name) = dir."/".name.".csv"
-# The words that a result file's first line gives: "GCC 12, libgomp, as shipped".
-identity(name) = system(sprintf("sed -n '1s/^# //p' '%s'", file(name)))
-# A time panel draws both builds of a runtime: its title names the runtime.
-runtime_of(name) = system(sprintf("sed -n '1{s/^# //;s/: [^:]*$//;p}' '%s'", file(name)))
+# A series' title, and its panel's, from the comment lines that head its file.
+title_of(name) = system(sprintf("sed -n '1s/^# //p' '%s'", file(name)))
+panel_of(name) = system(sprintf("sed -n 's/^# panel: //p' '%s'", file(name)))
 # The four series of a panel sit side by side around each bound (factors
 # 0.85 to 1.15 of it), so that where they lie together each stays in view.
 dodge(k) = 0.85 + 0.1 * k
@@ -37,14 +36,14 @@ set key at screen 0.08, 0.175 left top Left reverse vertical maxcols 1 font ",10
 set multiplot layout 1,2 margins 0.08, 0.98, 0.30, 0.89 spacing 0.08 title "count_odd_even per call, ".regime.": median of the samples, bars over their middle half.\n".machine font ",11" noenhanced
 do for [runtime in "gcc clang"] {
     if (runtime eq "gcc") { set key } else { unset key }
-    set title runtime_of("sweep-".runtime) noenhanced
+    set title panel_of("sweep-".runtime."-time-1") noenhanced
     set xrange [8:*]
-    plot file("sweep-".runtime."-time-1") using ($2 * dodge(0)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 lc "#1f77b4" pt 7 ps 0.6 title columnheader(1) noenhanced, \
-         file("sweep-".runtime."-time-2") using ($2 * dodge(1)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 lc "#ff7f0e" pt 5 ps 0.6 title columnheader(1) noenhanced, \
-         file("sweep-".runtime."-unoptimised"."-time-1") using ($2 * dodge(2)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 dt 2 lc "#1f77b4" pt 6 ps 0.6 title columnheader(1) noenhanced, \
-         file("sweep-".runtime."-unoptimised"."-time-2") using ($2 * dodge(3)):($6/1000):($9/1000):($10/1000) with yerrorlines lw 2 dt 2 lc "#ff7f0e" pt 4 ps 0.6 title columnheader(1) noenhanced, \
-         file("construct-".runtime."-line") using 1:($2/1000) with lines dt 3 lw 2 lc "#555555" title columnheader(1) noenhanced, \
-         file("construct-".runtime."-passive-line") using 1:($2/1000) with lines dt 4 lw 2 lc "#999999" title columnheader(1) noenhanced
+    plot file("sweep-".runtime."-time-1") using ($1 * dodge(0)):"median_us":"p25_us":"p75_us" with yerrorlines lw 2 lc "#1f77b4" pt 7 ps 0.6 title title_of("sweep-".runtime."-time-1") noenhanced, \
+         file("sweep-".runtime."-time-2") using ($1 * dodge(1)):"median_us":"p25_us":"p75_us" with yerrorlines lw 2 lc "#ff7f0e" pt 5 ps 0.6 title title_of("sweep-".runtime."-time-2") noenhanced, \
+         file("sweep-".runtime."-unoptimised-time-1") using ($1 * dodge(2)):"median_us":"p25_us":"p75_us" with yerrorlines lw 2 dt 2 lc "#1f77b4" pt 6 ps 0.6 title title_of("sweep-".runtime."-unoptimised-time-1") noenhanced, \
+         file("sweep-".runtime."-unoptimised-time-2") using ($1 * dodge(3)):"median_us":"p25_us":"p75_us" with yerrorlines lw 2 dt 2 lc "#ff7f0e" pt 4 ps 0.6 title title_of("sweep-".runtime."-unoptimised-time-2") noenhanced, \
+         file("construct-".runtime."-line") using "bound":"us" with lines dt 3 lw 2 lc "#555555" title title_of("construct-".runtime."-line") noenhanced, \
+         file("construct-".runtime."-passive-line") using "bound":"us" with lines dt 4 lw 2 lc "#999999" title title_of("construct-".runtime."-passive-line") noenhanced
 }
 unset multiplot
 
@@ -59,15 +58,15 @@ set offsets 0, 0, graph 0.05, 0
 set ytics 0.5
 set key default
 set key at screen 0.08, 0.115 left top Left reverse vertical maxcols 1 font ",10" samplen 2
-set multiplot layout 2,2 margins 0.08, 0.98, 0.19, 0.86 spacing 0.08, 0.1 title "When two sections pay off, ".regime.":\nthe team of one's time over the team of two's, median of the per-round ratios, bars over their middle half;\nband: the pinned ceiling, its lowest to its highest round. ".machine font ",11" noenhanced
-array names[4] = ["gcc", "gcc-unoptimised", "clang", "clang-unoptimised"]
+set multiplot layout 2,2 margins 0.08, 0.98, 0.19, 0.84 spacing 0.08, 0.1 title "When two sections pay off, ".regime.":\nthe team of one's time over the team of two's, median of the per-round ratios, bars over their middle half;\nband: the pinned ceiling, its lowest to its highest round.\n".machine font ",11" noenhanced
+array builds[4] = ["gcc", "gcc-unoptimised", "clang", "clang-unoptimised"]
 do for [k = 1:4] {
-    set title identity("sweep-".names[k]) font ",11" noenhanced
+    set title panel_of("sweep-".builds[k]."-speed-up") font ",11" noenhanced
     set ylabel (k % 2 == 1 ? "speed-up" : "")
     set xlabel (k > 2 ? "bound" : "")
     if (k == 1) { set key } else { unset key }
-    plot file("sweep-".names[k]."-ceiling-0") using 2:7:8 with filledcurves fc rgb "#dddddd" fs solid 1.0 noborder title columnheader(1) noenhanced, \
-         file("sweep-".names[k]."-speed_up-0") using 2:6:9:10 with yerrorlines lw 2 lc rgb "#2ca02c" pt 7 ps 0.5 title columnheader(1) noenhanced, \
+    plot file("sweep-".builds[k]."-ceiling") using "bound":"low":"high" with filledcurves fc rgb "#dddddd" fs solid 1.0 noborder title title_of("sweep-".builds[k]."-ceiling") noenhanced, \
+         file("sweep-".builds[k]."-speed-up") using "bound":"median":"p25":"p75" with yerrorlines lw 2 lc rgb "#2ca02c" pt 7 ps 0.5 title title_of("sweep-".builds[k]."-speed-up") noenhanced, \
          2 with lines lw 1.5 lc "black" dt 4 title "2x: twice as fast as the team of one", \
          1 with lines lw 1.5 lc "#888888" title "1x: no gain"
 }
