@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
+[ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Installs the Debian packages that a task needs; the one place where
-# anything is installed. Run as root, on Debian 11 or newer.
-#   .ci/install-packages.sh program   build and run the program
-#   .ci/install-packages.sh tests     the README's test command too
-#   .ci/install-packages.sh clang     the Clang builds (LLVM's OpenMP runtime)
-#   .ci/install-packages.sh cross     the other Linux architectures' builds and tests
-#   .ci/install-packages.sh checks    the scripts in scripts/ besides the above
-#   .ci/install-packages.sh all       everything that .ci/run does
-# Several may be given.
-set -euo pipefail
+# anything is installed. Run as root, on Debian 11 or newer; several tasks
+# may be given, and all gives every one.
+#   program    build and run the program
+#   tests      the README's test command too
+#   clang      the Clang builds, LLVM's OpenMP runtime, ThreadSanitizer's runtime
+#   lint       clang-tidy, cppcheck and clang-format
+#   cross      the other Linux architectures' builds and tests
+#   windows    the Windows cross build and its tests under Wine
+#   packages   the release packages and their checks
+#   roots      fresh Debian roots for the scripts that make them
+#   checks     the other scripts' tools
+#   lab        the laboratory
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
+usage ".ci/install-packages.sh TASK... (program tests clang lint cross windows packages roots checks lab, or all)"
+[ $# -gt 0 ] || usage_error
 
 # The other Linux architectures' compilers and runtimes, from the table of
 # targets in cmake/linux-cross.cmake: g++-TRIPLET and libgomp1-ARCH-cross, or
 # for i386, which runs natively, its multiarch runtimes.
-cross="qemu-user"
+cross="qemu-user googletest"
 while read -r arch triplet; do
     cross+=" g++-$triplet"
     if [ "$arch" = i386 ]; then
@@ -21,41 +28,41 @@ while read -r arch triplet; do
     else
         cross+=" libgomp1-$arch-cross"
     fi
-done < <(sed -n 's/^cross_target(\([a-z0-9]*\) *\([a-z0-9_-]*\) .*/\1 \2/p' \
-    "$(dirname "$0")/../cmake/linux-cross.cmake")
+done < <(cross_targets)
 
 # Every package that a task uses is named, even where another package or
 # the base system happens to bring it, so a new machine gets them all.
+mingw="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386"
 declare -A wanted=(
     [program]="build-essential cmake"
     [tests]="build-essential cmake libgtest-dev"
-    [clang]="clang libomp-dev"
-    [cross]="build-essential cmake googletest $cross"
-    # The checks, benchmarks, packages and cross builds besides the above.
-    # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only
-    # recommends; groff-base renders the manual page; gnuplot draws the
-    # benchmarks' pictures, which rsvg-convert renders.
-    [checks]="clang libomp-dev libclang-rt-dev clang-format clang-tidy cppcheck
-        valgrind binutils coreutils diffutils findutils gzip tar util-linux mount git
-        g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 icoutils
-        libxml2-utils
-        dpkg-dev file strip-nondeterminism lintian groff-base unzip debootstrap gnuplot-nox
-        librsvg2-bin fonts-dejavu-core reprotest diffoscope-minimal faketime sudo locales-all"
+    # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only recommends.
+    [clang]="clang libomp-dev libclang-rt-dev"
+    [lint]="clang-tidy cppcheck clang-format"
+    [cross]="build-essential cmake $cross"
+    [windows]="build-essential cmake googletest $mingw icoutils libxml2-utils"
+    # groff-base renders the manual page.
+    [packages]="build-essential cmake dpkg-dev file strip-nondeterminism lintian groff-base unzip
+        $mingw reprotest diffoscope-minimal faketime sudo debootstrap git"
+    [roots]="debootstrap git util-linux mount python3"
+    [checks]="valgrind util-linux git sudo python3"
+    # gnuplot draws the pictures, which rsvg-convert renders.
+    [lab]="build-essential cmake clang libomp-dev clang-tidy cppcheck binutils gnuplot-nox
+        librsvg2-bin fonts-dejavu-core python3 locales-all"
 )
 tasks=("$@")
-if [ ${#tasks[@]} -eq 0 ] || [[ " ${tasks[*]} " == *" all "* ]]; then
-    tasks=(program tests clang cross checks)
+if [[ " ${tasks[*]} " == *" all "* ]]; then
+    tasks=("${!wanted[@]}")
 fi
 packages=()
 for task in "${tasks[@]}"; do
-    if [ -z "${wanted[$task]:-}" ]; then
-        echo "$0: unknown task '$task' (${!wanted[*]} or all)" >&2
-        exit 2
-    fi
+    [ -n "${wanted[$task]:-}" ] || usage_error
     # shellcheck disable=SC2206 # the lists are meant to split into names
     packages+=(${wanted[$task]})
 done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
+needs_root "apt-get"
 export DEBIAN_FRONTEND=noninteractive
 # Another run of this script on this machine (a CI beside this one) goes
 # first: neither dpkg --add-architecture nor apt-get update waits for the

@@ -1,37 +1,39 @@
 #!/usr/bin/env bash
+[ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Proves that what a caller has set cannot turn a verdict of the README's
-# test command. In a fresh clone of HEAD and in one that prints a wrong count,
-# it runs the command with each of the caller's settings below exported, with
-# /tmp read-only and TMPDIR naming a folder with a space, and with
-# GTEST_OUTPUT set: the clean clone passes, with as many tests as without
-# them, and the planted one fails. A test program started by hand under
-# another argv[0] or under valgrind runs its own tests. Needs root (a mount
-# namespace for the read-only /tmp).
-source "$(dirname "$0")/common.sh"
-
+# test command. In a fresh clone of HEAD and in one that prints a wrong
+# count, it runs the command with every one of the caller's settings below
+# exported at once, /tmp read-only and TMPDIR naming a folder with a space,
+# and GTEST_OUTPUT set: the clean clone passes, with as many tests as
+# without them, and writes its reports; the planted one fails. All at once is
+# as strict as one at a time: a setting that got through either makes tests
+# fail, which the clean clone shows, or keeps failing tests from running or
+# failing, which the planted one shows, whatever the others do. A test
+# program started by hand under another argv[0] or under valgrind runs its
+# own tests.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
+usage "scripts/hostile_caller.sh"
+no_arguments "$@"
+needs_root "a mount namespace for the read-only /tmp"
 need valgrind valgrind
 need unshare util-linux
-[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (a mount namespace)" >&2; exit 1; }
-readme_blocks "$scratch/readme"
-test_command=$(cat "$scratch/readme/test")
+make_scratch
+python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
+test_command=$(cat "$(grep -lx 'cmake --workflow --preset default' "$scratch"/blocks/*.sh | head -n 1)")
 
-# Each a set of NAME=VALUE words that a caller may have exported.
+# What a caller may have exported: the OpenMP runtime's, GoogleTest's, what
+# GoogleTest reads from Bazel, the loader's.
 settings=(
-    "OMP_STACKSIZE=64G"
-    "GTEST_FILTER=x"
-    "GTEST_REPEAT=0"
-    "GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8"
-    "ACC_PROFLIB=/nonexistent.so"
-    "OMP_MAX_ACTIVE_LEVELS=0"
-    "OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1"
-    "XML_OUTPUT_FILE=/nonexistent/x.xml TEST_PREMATURE_EXIT_FILE=/nonexistent/x"
-    "LD_PRELOAD=/nonexistent.so"
-    "LD_DEBUG=all"
+    OMP_STACKSIZE=64G OMP_MAX_ACTIVE_LEVELS=0 OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1
+    ACC_PROFLIB=/nonexistent.so
+    GTEST_FILTER=x GTEST_REPEAT=0 GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8
+    XML_OUTPUT_FILE=/nonexistent/x.xml TEST_PREMATURE_EXIT_FILE=/nonexistent/x
+    LD_PRELOAD=/nonexistent.so LD_DEBUG=all
 )
 
 # The two clones: the planted one's worker prints one odd number too many.
 for tree in clean planted; do
-    git clone --quiet --no-local "$PWD" "$scratch/$tree"
+    git clone --quiet --no-local . "$scratch/$tree"
 done
 sed -i 's/, ungerade, gerade);/, ungerade + 1, gerade);/' "$scratch/planted/src/count_odd_even.cpp"
 grep -q 'ungerade + 1' "$scratch/planted/src/count_odd_even.cpp" ||
@@ -60,53 +62,38 @@ fi
 count=$(tests_in "$scratch/clean.log")
 echo "clean: $count tests passed; planted: $(grep -c '^[[:space:]]*[0-9]* - ' "$scratch/planted.log") failed"
 
-# verdicts WHAT [NAME=VALUE...]: the clean clone passes as many tests as
-# without settings, and the planted one fails.
-verdicts() {
-    local what=$1
-    shift
-    if ! readme_test clean "$scratch/clean.log" "$@" || [ "$(tests_in "$scratch/clean.log")" != "$count" ]; then
-        cat "$scratch/clean.log"
-        echo "FAILED: with $what the clean clone did not pass its $count tests" >&2
-        exit 1
-    fi
-    if readme_test planted "$scratch/planted.log" "$@"; then
-        echo "FAILED: with $what the planted wrong count passed" >&2
-        exit 1
-    fi
-    echo "$what: the clean clone passed its $count tests, the planted one failed"
-}
-
-step "The caller's settings exported, one set at a time (${#settings[@]} sets)"
-for set in "${settings[@]}"; do
-    # shellcheck disable=SC2086 # a set is meant to split into its words
-    verdicts "$set" $set
-done
-
-step "/tmp read-only and TMPDIR naming a folder with a space"
-mkdir "$scratch/a tmp folder"
-export -f readme_test tests_in verdicts
+step "Every setting exported at once, /tmp read-only, TMPDIR naming a folder with a space, GTEST_OUTPUT set"
+printf '  %s\n' "${settings[@]}"
+mkdir "$scratch/a tmp folder" "$scratch/reports"
+export -f readme_test tests_in
 export scratch count test_command
-# In a mount namespace of this row's own.
-unshare --mount --propagation private bash -ec 'mount --bind -o ro /tmp /tmp
+# In a mount namespace of this script's own, which goes with it.
+in_namespace bash -ec 'mount --bind -o ro /tmp /tmp
     if touch /tmp/writable 2>/dev/null; then
         echo "FAILED: /tmp could not be made read-only" >&2
         exit 1
     fi
-    verdicts "a read-only /tmp" TMPDIR="$scratch/a tmp folder"'
+    hostile=("$@" TMPDIR="$scratch/a tmp folder" GTEST_OUTPUT="xml:$scratch/reports/")
+    if ! readme_test clean "$scratch/clean.log" "${hostile[@]}" ||
+        [ "$(tests_in "$scratch/clean.log")" != "$count" ]; then
+        cat "$scratch/clean.log"
+        echo "FAILED: so exported, the clean clone did not pass its $count tests" >&2
+        exit 1
+    fi
+    if readme_test planted "$scratch/planted.log" "${hostile[@]}"; then
+        echo "FAILED: so exported, the planted wrong count passed" >&2
+        exit 1
+    fi' hostile "${settings[@]}"
+echo "the clean clone passed its $count tests, the planted one failed"
 if [ -n "$(ls -A "$scratch/a tmp folder")" ]; then
     echo "FAILED: the tests left $(ls -A "$scratch/a tmp folder") in TMPDIR" >&2
     exit 1
 fi
-
-step "GTEST_OUTPUT still writes its reports"
-mkdir "$scratch/reports"
-verdicts "GTEST_OUTPUT" GTEST_OUTPUT="xml:$scratch/reports/"
 for program in count_odd_even_test program_test; do
     ls "$scratch/reports/$program"*.xml >/dev/null 2>&1 ||
         { echo "FAILED: GTEST_OUTPUT wrote no report of $program" >&2; exit 1; }
 done
-echo "reports: $(ls "$scratch/reports" | wc -l) files"
+echo "nothing left in TMPDIR; GTEST_OUTPUT's reports: $(ls "$scratch/reports" | wc -l) files"
 
 step "A test program started under another argv[0], and under valgrind, runs its own tests"
 # run_by_hand TREE HOW COMMAND...: the clean clone's run must pass, the

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
+[ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Builds the two release packages and proves them the way a user meets them:
-# the Debian package installed by apt into a fresh Debian root that lacks its
-# dependencies, holding exactly its files, with a manual page that shows the
-# line the program prints; the Windows zip holding the exe, README and
-# licence, its exe run under Wine; and both packages the same bytes however
-# their build varies (reprotest). Needs root (debootstrap, chroot).
-source "$(dirname "$0")/common.sh"
+# the Debian package lintian-clean, installed by apt into a fresh Debian root
+# that lacks its dependencies, holding exactly its files, with a manual page
+# that shows the line the program prints and its version; the Windows zip
+# holding the exe, README and licence, its exe run under Wine; and both
+# packages the same bytes whatever the packer's umask and however their build
+# varies (reprotest). Needs root (debootstrap, chroot, reprotest's users).
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
+usage "scripts/packages.sh"
+no_arguments "$@"
+needs_root "debootstrap, chroot, and reprotest's second user"
 
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
@@ -20,6 +25,8 @@ need diffoscope diffoscope-minimal
 need faketime faketime
 need sudo sudo
 need strip-nondeterminism strip-nondeterminism
+make_scratch
+one_at_a_time release
 source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -74,11 +81,11 @@ dpkg-deb --contents "$deb"
 
 step "lintian $deb"
 status=0
-lintian --fail-on warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
+lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
 # It says so when it runs as root; that is not about the package.
 grep -v 'running with root privileges' "$scratch/lintian" || true
-[ "$status" -eq 0 ] || { echo "FAILED: lintian warned" >&2; exit 1; }
-echo "lintian: no warning"
+[ "$status" -eq 0 ] || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }
+echo "lintian: no error, no warning"
 
 step "The manual page, rendered, shows the line that the packaged program prints"
 mkdir "$scratch/deb"
@@ -108,12 +115,9 @@ no_broken_links() {
         [[ $link == http* || $link == '#'* || -e "$(dirname "$2")/$link" ]] ||
             { echo "FAILED: the README in the $1 links $link, which it does not hold" >&2; exit 1; }
     done < <(grep -o '\]([^)]*)' "$2" | sed 's/^](\(.*\))$/\1/')
+    echo "the README in the $1 links nothing that it does not hold"
 }
-
-step "The README installed shows no picture and links no file that it does not hold"
 no_broken_links .deb "$scratch/deb/usr/share/doc/parity-count/README.md"
-grep -c 'A picture in the source tree' "$scratch/deb/usr/share/doc/parity-count/README.md" |
-    sed 's/$/ pictures, each said where it is in the source tree/'
 
 step "The Windows zip"
 rm -rf build/release-win32/packages
@@ -123,10 +127,9 @@ same_list "unzip -Z1: the files zipped" "$zip_files" "$(unzip -Z1 "$zip")"
 unzip -q "$zip" -d "$scratch/zip"
 no_broken_links zip "$scratch/zip/parity_count-${version}-win32/README.md"
 export WINEPREFIX="$scratch/wine-prefix"
-quietly cmake/wine-headless.sh wineboot --init
+quietly cmake/wine-headless.sh --make-prefix
 check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
-wineserver --kill 2>/dev/null || true
-wineserver --wait
+cmake/wine-headless.sh --remove-prefix
 
 step "The same .deb and zip whatever the packer's umask"
 mkdir "$scratch/umask-022"
@@ -178,7 +181,7 @@ SUDO
 chmod 0755 "$scratch/sudo/sudo"
 git clone --quiet --no-local "$PWD" "$scratch/source"
 # The second build's user, nobody, must reach its build directory.
-chmod o+x "$PARITY_COUNT_RUN_DIR" "$scratch"
+chmod o+x "$scratch"
 mkdir "$scratch/reprotest-tmp"
 status=0
 (cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp reprotest --verbosity 1 \
@@ -221,7 +224,6 @@ quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
 # What apt pulled in; the run below fails if it missed a library.
 in_root "$target" 'dpkg-query -W parity-count libgomp1' || true
 check_run '\n' in_root "$target" parity_count
+in_root "$target" 'dpkg -L parity-count' >"$scratch/listed"
 same_list "dpkg -L parity-count: the files installed" "$deb_files" \
-    "$(in_root "$target" 'dpkg -L parity-count' | while read -r path; do
-        [ -d "$target$path" ] || echo "$path"
-    done)"
+    "$(while read -r path; do [ -d "$target$path" ] || echo "$path"; done <"$scratch/listed")"

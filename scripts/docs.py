@@ -1,0 +1,188 @@
+"""The project's pages as the scripts read them: README.md, then docs/*.md in
+the order that the README links them, and lab/README.md.
+
+  python3 scripts/docs.py blocks DIR
+      every shell block of the pages but the laboratory's, in order, into
+      DIR/NNN.sh, each with DIR/NNN.expect: what it must do, from the comment
+      that may follow it, <!-- ci: exit N; prints REGEX; ... --> (exit 0 and
+      nothing printed in particular where there is none), and DIR/NNN.where,
+      the page and line
+  python3 scripts/docs.py expect NNN.expect LOG STATUS
+      whether a block that exited with STATUS, its output in LOG, did what
+      its NNN.expect says; shows the end of LOG where it did not
+  python3 scripts/docs.py check
+      every file, folder and preset that a page names, inline or in a block,
+      exists; every code block that says where it is from stands there; the
+      package names carry the project's version
+Run by scripts/readme.sh, scripts/docs_check.sh and scripts/debian_root.sh."""
+
+import glob
+import json
+import os
+import re
+import sys
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FENCE = re.compile(r"^( *)```(\w*)\s*$")
+
+
+def pages(with_lab=True):
+    order = ["README.md"]
+    with open(os.path.join(TOP, "README.md"), encoding="utf-8") as readme:
+        for link in re.findall(r"\]\((docs/[^)#]+\.md)\)", readme.read()):
+            if link not in order:
+                order.append(link)
+    return order + (["lab/README.md"] if with_lab else [])
+
+
+def blocks(page):
+    """(language, text, first line, expectation) of each fenced block."""
+    with open(os.path.join(TOP, page), encoding="utf-8") as source:
+        lines = source.read().split("\n")
+    found = []
+    i = 0
+    while i < len(lines):
+        match = FENCE.match(lines[i])
+        if not match:
+            i += 1
+            continue
+        indent, language = len(match.group(1)), match.group(2)
+        start = i
+        body = []
+        i += 1
+        while i < len(lines) and not re.match(r"^ *```\s*$", lines[i]):
+            body.append(lines[i][indent:])
+            i += 1
+        i += 1
+        expect = {"exit": 0, "prints": []}
+        following = lines[i].strip() if i < len(lines) else ""
+        ci = re.fullmatch(r"<!-- ci: (.*) -->", following)
+        if ci:
+            for clause in ci.group(1).split("; "):
+                word, _, rest = clause.partition(" ")
+                if word == "exit":
+                    expect["exit"] = int(rest)
+                elif word == "prints":
+                    expect["prints"].append(rest)
+                else:
+                    sys.exit(f"{page}:{i + 1}: a ci comment says '{clause}', not exit or prints")
+        preceding = lines[start - 1].strip() if start > 0 else ""
+        origin = re.fullmatch(r"<!-- from: (\S+) -->", preceding)
+        found.append((language, "\n".join(body) + "\n", start + 1, expect,
+                      origin.group(1) if origin else None))
+    return found
+
+
+def write_blocks(into):
+    os.makedirs(into, exist_ok=True)
+    n = 0
+    for page in pages(with_lab=False):
+        for language, text, line, expect, _ in blocks(page):
+            if language != "sh":
+                continue
+            n += 1
+            base = os.path.join(into, f"{n:03d}")
+            with open(base + ".sh", "w", encoding="utf-8") as out:
+                out.write(text)
+            with open(base + ".expect", "w", encoding="utf-8") as out:
+                json.dump(expect, out)
+            with open(base + ".where", "w", encoding="utf-8") as out:
+                out.write(f"{page}:{line}\n")
+    print(f"{n} shell blocks of {', '.join(pages(with_lab=False))}")
+
+
+def expect(expect_path, log_path, status):
+    with open(expect_path, encoding="utf-8") as source:
+        wanted = json.load(source)
+    with open(log_path, encoding="utf-8", errors="replace") as source:
+        lines = source.read().split("\n")
+    findings = []
+    if status != wanted["exit"]:
+        findings.append(f"it exited {status}, not {wanted['exit']}")
+    for pattern in wanted["prints"]:
+        if not any(re.search(pattern, line) for line in lines):
+            findings.append(f"it printed no line that matches {pattern}")
+    if findings:
+        print("\n".join(lines[-60:]))
+        for finding in findings:
+            print(f"FAILED: {finding} ({log_path})", file=sys.stderr)
+        sys.exit(1)
+    print(f"exit {status}" + "".join(f"; a line that matches {p}" for p in wanted["prints"]))
+
+
+def presets():
+    with open(os.path.join(TOP, "CMakePresets.json"), encoding="utf-8") as source:
+        data = json.load(source)
+    names = set()
+    for kind, entries in data.items():
+        if kind.endswith("Presets"):
+            names |= {entry["name"] for entry in entries if not entry.get("hidden")}
+    return names
+
+
+def project_version():
+    with open(os.path.join(TOP, "CMakeLists.txt"), encoding="utf-8") as source:
+        return re.search(r"^\s*VERSION (\S+)$", source.read(), re.M).group(1)
+
+
+# A path of the tree as the pages name it: a top folder of ours, then more.
+PATH = re.compile(r"(?<![\w./-])((?:src|tests|cmake|packaging|scripts|docs|lab|\.ci)/[\w./*-]*[\w/*])")
+TOP_FILES = re.compile(r"(?<![\w./-])(README\.md|LICENSE|CMakeLists\.txt|CMakePresets\.json)(?![\w.-])")
+MADE = ("build/",)
+
+
+def check():
+    findings = []
+    known = presets()
+    version = project_version()
+    for page in pages():
+        with open(os.path.join(TOP, page), encoding="utf-8") as source:
+            text = source.read()
+        folder = os.path.dirname(page)
+        for number, line in enumerate(text.split("\n"), 1):
+            where = f"{page}:{number}"
+            for name in re.findall(r"--preset[ =]([a-z][a-z0-9-]*)", line):
+                if name not in known:
+                    findings.append(f"{where}: names the preset {name}, which CMakePresets.json lacks")
+            for path in PATH.findall(line) + TOP_FILES.findall(line):
+                if not glob.glob(os.path.join(TOP, path.rstrip("/"))):
+                    findings.append(f"{where}: names {path}, which the tree lacks")
+            for link in re.findall(r"\]\(([^)#:]+)(?:#[^)]*)?\)", line):
+                if not os.path.exists(os.path.join(TOP, folder, link)):
+                    findings.append(f"{where}: links {link}, which the tree lacks")
+            for package_version in re.findall(r"parity-count_([\w.~+-]+?)_\w+\.deb", line) + \
+                    re.findall(r"parity_count-([\w.~+-]+?)-win32", line):
+                if package_version != version:
+                    findings.append(f"{where}: names a package of version {package_version}, "
+                                    f"not {version}")
+        for _, body, line, _, origin in blocks(page):
+            if origin is None:
+                continue
+            with open(os.path.join(TOP, origin), encoding="utf-8") as source:
+                lines = [re.sub(r"\s*// NOLINT.*$", "", l).rstrip() for l in source.read().split("\n")]
+            quoted = [l.rstrip() for l in body.rstrip("\n").split("\n")]
+            if not any(lines[k:k + len(quoted)] == quoted for k in range(len(lines))):
+                findings.append(f"{page}:{line}: the block is not what {origin} holds")
+    for finding in findings:
+        print("FAILED: " + finding, file=sys.stderr)
+    if findings:
+        sys.exit(1)
+    print(f"{', '.join(pages())}: every file, folder and preset that they name exists, every "
+          f"quoted block stands where it says, every package is of version {version}")
+
+
+def main(args):
+    if args[:1] == ["blocks"] and len(args) == 2:
+        write_blocks(args[1])
+    elif args[:1] == ["expect"] and len(args) == 4:
+        expect(args[1], args[2], int(args[3]))
+    elif args == ["check"]:
+        check()
+    else:
+        print("usage: python3 scripts/docs.py blocks DIR | expect NNN.expect LOG STATUS | check",
+              file=sys.stderr)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
