@@ -17,6 +17,14 @@ no_arguments "$@"
 needs_root "a mount namespace for the read-only /tmp"
 need valgrind valgrind
 need unshare util-linux
+# Its scratch folder, where the clones build, must stay writable while /tmp
+# is read-only: where TMPDIR lies in /tmp, it keeps it in build/ instead.
+case $TMPDIR/ in
+/tmp/*)
+    mkdir -p build/tmp
+    TMPDIR=$top/build/tmp
+    ;;
+esac
 make_scratch
 python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
 test_command=$(cat "$(grep -lx 'cmake --workflow --preset default' "$scratch"/blocks/*.sh | head -n 1)")

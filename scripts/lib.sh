@@ -69,7 +69,15 @@ step() { printf '\n=== %s (at %d s)\n' "$*" "$SECONDS"; }
 # stops the script.
 quietly() {
     local ticker status=0
-    ( waited=0; while sleep 30; do waited=$((waited + 30)); echo "  ... $waited s: $*"; done ) &
+    # The ticker ends with this script, however it ends.
+    (
+        waited=0
+        while kill -0 $$ 2>/dev/null; do
+            sleep 1
+            waited=$((waited + 1))
+            [ $((waited % 30)) -ne 0 ] || echo "  ... $waited s: $*"
+        done
+    ) &
     ticker=$!
     "$@" >"$scratch/quietly.log" 2>&1 || status=$?
     kill "$ticker" 2>/dev/null || true

@@ -132,15 +132,16 @@ check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-wi
 cmake/wine-headless.sh --remove-prefix
 
 step "The same .deb and zip whatever the packer's umask"
-mkdir "$scratch/umask-022"
-cp "$deb" "$zip" "$scratch/umask-022/"
+# Each in a clone of its own, so that no build folder of the checkout
+# follows a loose umask.
 for mask in 077 000; do
-    rm -rf build/release build/release-win32
-    (umask "$mask" && quietly cmake --workflow --preset release &&
+    clone=$scratch/umask-$mask
+    git clone --quiet --no-local . "$clone"
+    (cd "$clone" && umask "$mask" && quietly cmake --workflow --preset release &&
         quietly cmake --workflow --preset release-win32)
     for package in "$deb" "$zip"; do
-        if ! cmp -s "$package" "$scratch/umask-022/${package##*/}"; then
-            diffoscope "$scratch/umask-022/${package##*/}" "$package" >&2 || true
+        if ! cmp -s "$package" "$clone/$package"; then
+            diffoscope "$package" "$clone/$package" >&2 || true
             echo "FAILED: ${package##*/} differs under umask $mask from umask 022" >&2
             exit 1
         fi
@@ -179,16 +180,26 @@ done
 exec /usr/bin/sudo "$@"
 SUDO
 chmod 0755 "$scratch/sudo/sudo"
-git clone --quiet --no-local "$PWD" "$scratch/source"
+git clone --quiet --no-local "$top" "$scratch/source"
 # The second build's user, nobody, must reach its build directory.
 chmod o+x "$scratch"
+if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$scratch"; then
+    echo "FAILED: reprotest's second build, as nobody, cannot reach $scratch: a folder above it" \
+        "lets no other user through" >&2
+    exit 1
+fi
 mkdir "$scratch/reprotest-tmp"
+# The second build's user is not the checkout's owner, and git reads no
+# checkout of another user's, so that its date would fall back to the one
+# that the sources carry: both builds get the commit's time from the packer,
+# as a packer of someone else's checkout gives it.
+epoch=$(git log -1 --format=%ct)
+build="export SOURCE_DATE_EPOCH=$epoch; cmake --workflow --preset release && cmake --workflow --preset release-win32"
 status=0
 (cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp reprotest --verbosity 1 \
     --variations="$variations" \
     --vary=user_group.available+=nobody:nogroup --vary=domain_host.use_sudo=1 \
-    --store-dir "$scratch/reprotest" \
-    -c 'cmake --workflow --preset release && cmake --workflow --preset release-win32' \
+    --store-dir "$scratch/reprotest" -c "$build" \
     source "build/release/packages/$deb_name build/release-win32/packages/$zip_name") \
     >"$scratch/reprotest.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then

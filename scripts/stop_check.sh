@@ -31,11 +31,34 @@ in_namespace_of() {
     done
 }
 
+# started PID: when the process started, in ticks since boot, which tells a
+# process from a later one that got the same PID; nothing for one that has
+# ended, a zombie included.
+started() { awk '$3 != "Z" { print $22 }' "/proc/$1/stat" 2>/dev/null; }
+
+# descendants_of PID: PID and every process below it, as "PID START" lines.
+descendants_of() {
+    local dir
+    for dir in /proc/[0-9]*; do
+        ! descends "${dir#/proc/}" "$1" || echo "${dir#/proc/} $(started "${dir#/proc/}")"
+    done
+}
+
+# still_there LIST: those of the "PID START" lines that are still running.
+still_there() {
+    local pid start
+    while read -r pid start; do
+        [ "$(started "$pid")" != "$start" ] || echo "$pid"
+    done <<<"$1"
+}
+
 # kill_while_making_a_root HOW COMMAND...: starts COMMAND with a TMPDIR of
 # its own, waits until its debootstrap has mounted something in the root
 # that it makes, kills COMMAND with SIGKILL, and checks what is left.
 kill_while_making_a_root() {
-    local how=$1 tmp=$scratch/tmp-$1 pid debootstrap="" namespace waited=0 left
+    local how=$1 tmp=$scratch/tmp-$1 pid debootstrap="" namespace waited=0 left ours
+    local own_namespace
+    own_namespace=$(readlink /proc/self/ns/pid)
     shift
     mkdir "$tmp"
     step "SIGKILL to $* ($how) while debootstrap makes its root"
@@ -47,9 +70,11 @@ kill_while_making_a_root() {
         [ "$waited" -lt 600 ] || { echo "FAILED: no debootstrap mounted anything in 300 s" >&2; exit 1; }
         sleep 0.5
         waited=$((waited + 1))
+        # debootstrap itself, in the namespace that the script made for it.
         debootstrap=""
         for dir in /proc/[0-9]*; do
             if [[ $(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") == *debootstrap*--variant* ]] &&
+                [ "$(readlink "$dir/ns/pid" 2>/dev/null)" != "$own_namespace" ] &&
                 descends "${dir#/proc/}" "$pid"; then
                 debootstrap=${dir#/proc/}
                 break
@@ -59,19 +84,25 @@ kill_while_making_a_root() {
     namespace=$(readlink "/proc/$debootstrap/ns/pid")
     echo "debootstrap (pid $debootstrap) has mounted in its root: $(grep -F " $tmp/" \
         "/proc/$debootstrap/mountinfo" | awk '{ print $5 }' | head -n 3 | tr '\n' ' ')"
-    echo "its namespace holds $(in_namespace_of "$namespace" | wc -l) processes; SIGKILL to pid $pid"
+    ours=$(descendants_of "$pid")
+    echo "its namespace holds $(in_namespace_of "$namespace" | wc -l) processes, and the script" \
+        "$(wc -l <<<"$ours") in all; SIGKILL to pid $pid"
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
-    # The kernel ends a namespace's processes as they get their SIGKILL; a
+    # The kernel ends a namespace's processes as they get their SIGKILL, and
+    # a process that watches for its script's end sees it within a second: a
     # few seconds are more than enough, and a stop is proven by what is left.
     waited=0
-    while left=$(in_namespace_of "$namespace") && [ -n "$left" ] && [ "$waited" -lt 60 ]; do
+    while left=$(in_namespace_of "$namespace"; still_there "$ours") && [ -n "$left" ] &&
+        [ "$waited" -lt 60 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
     if [ -n "$left" ]; then
-        ps -o pid,args -p "$(echo $left | tr ' ' ',')" >&2 || true
-        echo "FAILED: processes of its namespace outlived it" >&2
+        for pid in $left; do
+            echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") ($(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null))" >&2
+        done
+        echo "FAILED: processes of it outlived it" >&2
         exit 1
     fi
     if grep -F " $tmp/" /proc/self/mountinfo >&2; then

@@ -33,21 +33,25 @@ void Check(bool ok, const char *what)
     }
 }
 
+// The handle under a stream, made one that a child inherits.
+HANDLE InheritedHandle(std::FILE *file)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    Check(SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0,
+          "SetHandleInformation");
+    return handle;
+}
+
 // A temporary file (temporary_file.h) whose handle a child inherits; it
 // goes when the last handle on it is closed.
 struct InheritableTemporaryFile {
     std::FILE *file = OpenTemporaryFile();
-    InheritableTemporaryFile()
-    {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
-        handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-        Check(SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0,
-              "SetHandleInformation");
-    }
+    HANDLE handle = InheritedHandle(file);
+    InheritableTemporaryFile() = default;
     ~InheritableTemporaryFile() { std::fclose(file); }
     InheritableTemporaryFile(const InheritableTemporaryFile &) = delete;
     InheritableTemporaryFile &operator=(const InheritableTemporaryFile &) = delete;
-    HANDLE handle = nullptr;
 };
 
 std::string ReadAll(HANDLE handle)
