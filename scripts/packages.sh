@@ -81,7 +81,9 @@ dpkg-deb --contents "$deb"
 
 step "lintian $deb"
 status=0
-lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
+# Its caches go with this script's scratch folder.
+mkdir "$scratch/lintian-tmp"
+TMPDIR=$scratch/lintian-tmp lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
 # It says so when it runs as root; that is not about the package.
 grep -v 'running with root privileges' "$scratch/lintian" || true
 [ "$status" -eq 0 ] || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }

@@ -37,7 +37,7 @@ void Check(bool ok, const char *what)
 HANDLE InheritedHandle(std::FILE *file)
 {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    auto *const handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     Check(SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0,
           "SetHandleInformation");
     return handle;
