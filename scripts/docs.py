@@ -5,8 +5,10 @@ the order that the README links them, and lab/README.md.
       every shell block of the pages but the laboratory's, in order, into
       DIR/NNN.sh, each with DIR/NNN.expect: what it must do, from the comment
       that may follow it, <!-- ci: exit N; prints REGEX; ... --> (exit 0 and
-      nothing printed in particular where there is none), and DIR/NNN.where,
-      the page and line
+      nothing printed in particular where there is none; "prints the result
+      line" for the line that tests/result_line.txt holds, "prints the result
+      line in CR LF" for it as Windows writes it), and DIR/NNN.where, the
+      page and line
   python3 scripts/docs.py expect NNN.expect LOG STATUS
       whether a block that exited with STATUS, its output in LOG, did what
       its NNN.expect says; shows the end of LOG where it did not
@@ -62,6 +64,10 @@ def blocks(page):
                 word, _, rest = clause.partition(" ")
                 if word == "exit":
                     expect["exit"] = int(rest)
+                elif clause == "prints the result line":
+                    expect["prints"].append(f"^{re.escape(result_line())}$")
+                elif clause == "prints the result line in CR LF":
+                    expect["prints"].append(f"^{re.escape(result_line())}\r$")
                 elif word == "prints":
                     expect["prints"].append(rest)
                 else:
@@ -71,6 +77,11 @@ def blocks(page):
         found.append((language, "\n".join(body) + "\n", start + 1, expect,
                       origin.group(1) if origin else None))
     return found
+
+
+def result_line():
+    with open(os.path.join(TOP, "tests", "result_line.txt"), encoding="utf-8") as source:
+        return source.read().rstrip("\n")
 
 
 def write_blocks(into):
