@@ -41,6 +41,6 @@ function(parity_count_source_date out how git source_dir fallback)
     endif()
   endif()
   set(${out} "${fallback}" PARENT_SCOPE)
-  set(${how} "the date that the sources carry (PARITY_COUNT_SOURCE_DATE in CMakeLists.txt)"
+  set(${how} "the date that the sources carry beside their version (CMakeLists.txt)"
     PARENT_SCOPE)
 endfunction()
