@@ -186,7 +186,7 @@ check_picture series "$pictures/bound_sweep_time.svg" "$series"/sweep-*-time-[12
 check_picture series "$pictures/bound_sweep_speedup.svg" "$series"/sweep-*-speed-up.csv \
     "$series"/sweep-*-ceiling.csv --also "${reference_lines[@]}" --caption "$sweep_settings"
 check_picture series "$pictures/shifts.svg" "$series"/shifts-*-relative.csv \
-    --also "1: as much as the pinned ceiling"
+    "$series"/shifts-*-of-ceiling.csv --also "1: as much as the pinned ceiling"
 check_picture series "$pictures/regimes.svg" "$series"/regimes-gcc-*.csv \
     --also "${reference_lines[@]}" "$ceiling_title"
 for runtime in gcc clang; do
