@@ -105,7 +105,7 @@ def write_blocks(into):
 def expect(expect_path, log_path, status):
     with open(expect_path, encoding="utf-8") as source:
         wanted = json.load(source)
-    with open(log_path, encoding="utf-8", errors="replace") as source:
+    with open(log_path, encoding="utf-8", errors="replace", newline="") as source:
         lines = source.read().split("\n")
     findings = []
     if status != wanted["exit"]:
