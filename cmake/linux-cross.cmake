@@ -10,8 +10,9 @@ set(PARITY_COUNT_FILE_FORMAT "")
 set(cross_targets "")
 
 # cross_target(ARCH TRIPLET PROCESSOR QEMU FORMAT): one row of targets, the
-# one table of them (.ci/install-packages.sh reads their packages from here,
-# and scripts/cross_linux.sh their names): QEMU is the qemu-user binary's
+# one table of them (scripts/lib.sh's cross_targets reads it, for the
+# packages that .ci/install-packages.sh installs and the rows of CI): QEMU is
+# the qemu-user binary's
 # suffix, or - where the target runs natively; FORMAT the file format of its
 # programs, which a test reads back from them.
 macro(cross_target arch triplet processor qemu format)
