@@ -30,7 +30,15 @@ if(PARITY_COUNT_LINT)
       endif()
     endforeach()
   endif()
-  set(parity_count_cppcheck ${PARITY_COUNT_CPPCHECK} --quiet --error-exitcode=1 --inline-suppr
+  # cppcheck 2.11 and newer limit their analysis of branches unless told
+  # otherwise, and say so: every branch of ours, where it can.
+  execute_process(COMMAND ${PARITY_COUNT_CPPCHECK} --version OUTPUT_VARIABLE cppcheck_version)
+  string(REGEX MATCH "[0-9]+\\.[0-9]+" cppcheck_version "${cppcheck_version}")
+  set(exhaustive "")
+  if(cppcheck_version VERSION_GREATER_EQUAL 2.11)
+    set(exhaustive --check-level=exhaustive)
+  endif()
+  set(parity_count_cppcheck ${PARITY_COUNT_CPPCHECK} --quiet --error-exitcode=1 --inline-suppr ${exhaustive}
     --std=c++17 --enable=warning,style,performance,portability --library=googletest
     --library=${CMAKE_CURRENT_LIST_DIR}/cppcheck-googletest.cfg
     --library=posix --suppress=missingIncludeSystem

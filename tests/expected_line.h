@@ -10,7 +10,7 @@ inline std::string ExpectedLine(int limit)
 {
     const long long bound = limit;
     const long long odd = bound < 0 ? 0 : (bound + 1) / 2;
-    const long long even = bound < 0 ? 0 : bound / 2 + 1;
+    const long long even = bound < 0 ? 0 : (bound / 2) + 1;
     return "ungerade: " + std::to_string(odd) + "  gerade:" + std::to_string(even) + "\n";
 }
 

@@ -4,22 +4,21 @@
 // for help.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
 // GoogleTest's own spellings of a request for help.
 bool AsksForHelp(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        for (const char *help : {"--help", "-h", "-?", "/?", "--gtest_help"}) {
-            if (std::strcmp(argv[i], help) == 0) {
-                return true;
-            }
-        }
-    }
-    return false;
+    const std::initializer_list<const char *> helps = {"--help", "-h", "-?", "/?", "--gtest_help"};
+    return std::any_of(argv + 1, argv + argc, [&helps](const char *arg) {
+        return std::any_of(helps.begin(), helps.end(),
+                           [arg](const char *help) { return std::strcmp(arg, help) == 0; });
+    });
 }
 
 } // namespace

@@ -88,9 +88,12 @@ void EmptySections(int /*bound*/)
 #pragma omp parallel sections
     {
 #pragma omp section
-        {}
+        {
+            // nothing: the construct alone is measured
+        }
 #pragma omp section
         {
+            // nothing
         }
     }
 }
@@ -99,7 +102,7 @@ double CpuSeconds(clockid_t clock)
 {
     timespec t{};
     clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return static_cast<double>(t.tv_sec) + (static_cast<double>(t.tv_nsec) / 1e9);
 }
 
 // Waits until the process's other threads have used no processor time for
@@ -284,7 +287,10 @@ void Sweep(const std::string &directory, bool quick)
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         const int bound = bounds[i];
         // A call that takes seconds needs fewer samples to show its spread.
-        const int rounds = quick ? 1 : bound >= (1 << 28) ? 5 : 9;
+        int rounds = bound >= (1 << 28) ? 5 : 9;
+        if (quick) {
+            rounds = 1;
+        }
         const long calls = CallsPerSample(shifted_workers[0].call, bound, quick ? 0.001 : 0.05);
         for (int r = 0; r < rounds; ++r) {
             MeasureRound(tables, 0, r, bound, calls, false, bound >= (1 << 20));

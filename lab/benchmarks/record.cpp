@@ -3,8 +3,10 @@
 #include "callers_setting.h"
 #include "child_process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 std::string Compiler()
@@ -31,12 +33,10 @@ std::string RuntimeSettings()
 
 std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra)
 {
+    const std::vector<std::string> current = CurrentEnvironment();
     std::vector<std::string> env;
-    for (const std::string &entry : CurrentEnvironment()) {
-        if (!IsCallersSetting(entry.c_str())) {
-            env.push_back(entry);
-        }
-    }
+    std::copy_if(current.begin(), current.end(), std::back_inserter(env),
+                 [](const std::string &entry) { return !IsCallersSetting(entry.c_str()); });
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

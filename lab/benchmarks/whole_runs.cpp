@@ -42,7 +42,7 @@ struct Case {
 
 double Milliseconds(const timeval &t)
 {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    return (static_cast<double>(t.tv_sec) * 1e3) + (static_cast<double>(t.tv_usec) / 1e3);
 }
 
 // One run of the case, its output to /dev/null, as a row of the table.

@@ -87,12 +87,14 @@ int OrphanedTerminal()
 }
 
 // The argv- or envp-style array for strings: pointers into them, then a
-// null pointer. Valid while strings lives unchanged.
+// null pointer. Valid while strings lives unchanged. posix_spawn takes them
+// as char *, which only a string that is not const gives.
 std::vector<char *> CStrings(std::vector<std::string> &strings)
 {
     std::vector<char *> pointers;
     pointers.reserve(strings.size() + 1);
     std::transform(strings.begin(), strings.end(), std::back_inserter(pointers),
+                   // cppcheck-suppress constParameterReference
                    [](std::string &s) { return s.data(); });
     pointers.push_back(nullptr);
     return pointers;
@@ -175,10 +177,10 @@ ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std
     sigaddset(&sigpipe, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &sigpipe);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    struct sigaction saved {};
+    struct sigaction saved = {};
     const bool ignore_sigpipe = out == Stdout::ReaderGoneSigpipeIgnored;
     if (ignore_sigpipe) {
-        struct sigaction ignore {};
+        struct sigaction ignore = {};
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ignore, &saved);
         posix_spawnattr_setflags(&attributes, 0);

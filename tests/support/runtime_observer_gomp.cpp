@@ -33,7 +33,8 @@ struct Body {
     bool watched;
 };
 
-// Runs on every thread of the team.
+// Runs on every thread of the team; libgomp calls it with a void *.
+// cppcheck-suppress constParameterCallback
 void WatchedBody(void *body)
 {
     const Body &b = *static_cast<const Body *>(body);
