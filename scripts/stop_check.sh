@@ -23,12 +23,15 @@ descends() {
     return 1
 }
 
-# in_namespace_of NAMESPACE: the processes whose PID namespace is NAMESPACE.
+# in_namespace_of NAMESPACE: the processes whose PID namespace is NAMESPACE,
+# but for zombies, which have ended and wait only to be reaped.
 in_namespace_of() {
     local dir
     for dir in /proc/[0-9]*; do
-        [ "$(readlink "$dir/ns/pid" 2>/dev/null)" != "$1" ] || echo "${dir#/proc/}"
+        [ "$(readlink "$dir/ns/pid" 2>/dev/null)" = "$1" ] &&
+            [ "$(awk '{ print $3 }' "$dir/stat" 2>/dev/null)" != Z ] && echo "${dir#/proc/}"
     done
+    return 0
 }
 
 # started PID: when the process started, in ticks since boot, which tells a

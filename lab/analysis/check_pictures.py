@@ -80,11 +80,15 @@ def points_by_series(svg):
         title = group.find(SVG + "title")
         if not match or title is None or title.text == group.get("id"):
             continue
+        # gnuplot 6 lays a point over a mask of its own shape, in the same
+        # place: one point, two marks.
         heights = []
+        last = None
         for use in group.iter(SVG + "use"):
-            place = re.match(r"translate\([-\d.]+,([-\d.]+)\)", use.get("transform", ""))
-            if place:
-                heights.append(float(place.group(1)))
+            place = re.match(r"translate\(([-\d.]+),([-\d.]+)\)", use.get("transform", ""))
+            if place and place.groups() != last:
+                heights.append(float(place.group(2)))
+            last = place.groups() if place else None
         if heights:
             points[(match.group(1), title.text)] = heights
     return points
