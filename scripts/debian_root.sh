@@ -3,20 +3,22 @@
 # Proves the pages on the Debian that people have, each in a fresh Debian
 # minbase root made by debootstrap from this machine's Debian mirror, with a
 # fresh clone of HEAD:
-#   bullseye  Debian 11 (CMake 3.18, the oldest that the program claims, and
-#             GCC 10), with build-essential and cmake alone: the README's
-#             build-and-run command prints the line;
-#   trixie    Debian 13, the current stable, with git and sudo, as a newcomer
-#             has it: every shell block of the README and of docs/, in order,
-#             each as its ci comment says (the exercises, the Windows tests
-#             under Wine, the packages), with TMPDIR set to a folder of its
-#             own; then the Clang tests, and the lint of the product and of
-#             the laboratory with Debian 13's tools.
+#   bullseye run   Debian 11 (CMake 3.18, the oldest that the program claims,
+#                  and GCC 10), with build-essential and cmake alone: the
+#                  README's build-and-run command prints the line;
+#   trixie pages   Debian 13, the current stable, with git and sudo, as a
+#                  newcomer has it: every shell block of the README and of
+#                  docs/, in order, each as its ci comment says (the
+#                  exercises, the Windows tests under Wine, the packages),
+#                  with TMPDIR set to a folder of its own; then the Clang
+#                  tests;
+#   trixie lint    Debian 13: the lint of the product and of the laboratory
+#                  with its tools (clang-tidy 19, cppcheck 2.17).
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/debian_root.sh bullseye|trixie"
-[ $# -eq 1 ] && { [ "$1" = bullseye ] || [ "$1" = trixie ]; } || usage_error
-suite=$1
+usage "scripts/debian_root.sh bullseye run | trixie pages | trixie lint"
+[ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages"|"trixie lint") ]] || usage_error
+suite=$1 what=$2
 needs_root "debootstrap and chroot"
 make_scratch
 source scripts/roots.sh
@@ -30,14 +32,14 @@ ran_tests() {
 
 step "A fresh $suite root"
 root=$roots/$suite
-if [ "$suite" = bullseye ]; then
-    quietly bootstrap_root "$suite" "$suite" --include=git
-else
+if [ "$what" = pages ]; then
     quietly bootstrap_root "$suite" "$suite" --include=git,sudo
+else
+    quietly bootstrap_root "$suite" "$suite" --include=git
 fi
 clone_head "$root"
 
-if [ "$suite" = bullseye ]; then
+if [ "$what" = run ]; then
     step "Debian 11 with build-essential and cmake: the README's build-and-run command"
     quietly in_root "$root" .ci/install-packages.sh program
     in_root "$root" 'cmake --version | head -n 1; g++ --version | head -n 1'
@@ -47,6 +49,20 @@ if [ "$suite" = bullseye ]; then
     tail -n 1 "$scratch/run.out"
     [ "$(tail -n 1 "$scratch/run.out")" = "$expected" ] ||
         { cat "$scratch/run.out"; echo "FAILED: it did not print the line" >&2; exit 1; }
+    exit 0
+fi
+
+if [ "$what" = lint ]; then
+    step "The lint with Debian 13's tools, of the product and of the laboratory"
+    quietly in_root "$root" .ci/install-packages.sh tests lint checks
+    in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
+    in_root "$root" 'cmake --workflow --preset lint' >"$scratch/lint.log" 2>&1 ||
+        { tail -n 60 "$scratch/lint.log"; exit 1; }
+    ran_tests "$scratch/lint.log"
+    in_root "$root" 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
+        ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error' \
+        >"$scratch/lab-lint.log" 2>&1 || { tail -n 60 "$scratch/lab-lint.log"; exit 1; }
+    ran_tests "$scratch/lab-lint.log"
     exit 0
 fi
 
@@ -72,13 +88,4 @@ step "The Clang tests"
 in_root "$root" 'clang++ --version | head -n 1'
 in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 || { tail -n 60 "$scratch/clang.log"; exit 1; }
 ran_tests "$scratch/clang.log"
-
-step "The lint with Debian 13's tools, of the product and of the laboratory"
-quietly in_root "$root" .ci/install-packages.sh lint checks
-in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
-in_root "$root" 'cmake --workflow --preset lint' >"$scratch/lint.log" 2>&1 || { tail -n 60 "$scratch/lint.log"; exit 1; }
-ran_tests "$scratch/lint.log"
-in_root "$root" 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
-    ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error' \
-    >"$scratch/lab-lint.log" 2>&1 || { tail -n 60 "$scratch/lab-lint.log"; exit 1; }
-ran_tests "$scratch/lab-lint.log"
+exit 0

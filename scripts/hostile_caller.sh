@@ -17,14 +17,6 @@ no_arguments "$@"
 needs_root "a mount namespace for the read-only /tmp"
 need valgrind valgrind
 need unshare util-linux
-# Its scratch folder, where the clones build, must stay writable while /tmp
-# is read-only: where TMPDIR lies in /tmp, it keeps it in build/ instead.
-case $TMPDIR/ in
-/tmp/*)
-    mkdir -p build/tmp
-    TMPDIR=$top/build/tmp
-    ;;
-esac
 make_scratch
 python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
 test_command=$(cat "$(grep -lx 'cmake --workflow --preset default' "$scratch"/blocks/*.sh | head -n 1)")
@@ -75,10 +67,14 @@ printf '  %s\n' "${settings[@]}"
 mkdir "$scratch/a tmp folder" "$scratch/reports"
 export -f readme_test tests_in
 export scratch count test_command
-# In a mount namespace of this script's own, which goes with it.
-in_namespace bash -ec 'mount --bind -o ro /tmp /tmp
-    if touch /tmp/writable 2>/dev/null; then
-        echo "FAILED: /tmp could not be made read-only" >&2
+# In a mount namespace of this script's own, which goes with it: /tmp
+# read-only, but for this script's scratch folder, where the clones build,
+# wherever it lies (a mount of its own, which the remount leaves as it is).
+in_namespace bash -ec 'mount --bind "$scratch" "$scratch"
+    mount --rbind /tmp /tmp
+    mount -o remount,bind,ro /tmp
+    if touch /tmp/writable 2>/dev/null || ! touch "$scratch/writable"; then
+        echo "FAILED: /tmp could not be made read-only, or the scratch folder stayed so" >&2
         exit 1
     fi
     hostile=("$@" TMPDIR="$scratch/a tmp folder" GTEST_OUTPUT="xml:$scratch/reports/")

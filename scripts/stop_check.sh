@@ -116,5 +116,5 @@ kill_while_making_a_root() {
     rm -rf --one-file-system "$tmp"
 }
 
-kill_while_making_a_root by-hand scripts/debian_root.sh bullseye
-kill_while_making_a_root as-a-row "${namespace[@]}" bash -c 'scripts/debian_root.sh bullseye'
+kill_while_making_a_root by-hand scripts/debian_root.sh bullseye run
+kill_while_making_a_root as-a-row "${namespace[@]}" bash -c 'scripts/debian_root.sh bullseye run'
