@@ -38,7 +38,8 @@ declare -A wanted=(
     [tests]="build-essential cmake libgtest-dev"
     # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only recommends.
     [clang]="clang libomp-dev libclang-rt-dev"
-    [lint]="clang-tidy cppcheck clang-format"
+    # clang-tidy reads the omp.h of LLVM's OpenMP runtime.
+    [lint]="clang-tidy cppcheck clang-format libomp-dev"
     [cross]="build-essential cmake $cross"
     [windows]="build-essential cmake googletest $mingw icoutils libxml2-utils"
     # groff-base renders the manual page.
