@@ -17,13 +17,14 @@ if(CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
     "directory of its own: ${parity_count_configure}")
 endif()
 
-# A build directory that was never configured holds nothing of anyone's: a
-# README there (a course folder's own), or, inside these sources, any file
-# at all (lab/, packaging/), is someone's, and the build would write beside
-# it or over it.
-if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
-   AND NOT EXISTS "${CMAKE_BINARY_DIR}/CMakeCache.txt")
+# A build directory that this project never configured holds nothing of
+# anyone's: a README there (a course folder's own), or, inside these
+# sources, any file at all (lab/, packaging/), is someone's, and the build
+# would write beside it or over it. (A configure stopped here still leaves
+# CMake's cache, which is no configure of this project's.)
+if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR AND NOT DEFINED CACHE{parity_count_BINARY_DIR})
   file(GLOB theirs LIST_DIRECTORIES false RELATIVE "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/*")
+  list(REMOVE_ITEM theirs CMakeCache.txt)
   file(RELATIVE_PATH inside "${parity_count_top}" "${CMAKE_BINARY_DIR}")
   if(inside MATCHES "^[.][.]/" OR IS_ABSOLUTE "${inside}")
     list(FILTER theirs INCLUDE REGEX "^[Rr][Ee][Aa][Dd][Mm][Ee]")
@@ -32,6 +33,7 @@ if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
     list(JOIN theirs ", " theirs)
     message(FATAL_ERROR "${CMAKE_BINARY_DIR} holds files of its own (${theirs}), which a build "
       "there would write beside or over. Configure a build directory of its own: "
-      "${parity_count_configure}")
+      "${parity_count_configure} (and remove the CMakeCache.txt and CMakeFiles that this "
+      "left in ${CMAKE_BINARY_DIR})")
   endif()
 endif()
