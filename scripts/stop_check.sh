@@ -23,21 +23,41 @@ descends() {
     return 1
 }
 
-# in_namespace_of NAMESPACE: the processes whose PID namespace is NAMESPACE,
-# but for zombies, which have ended and wait only to be reaped.
+# stat_of PID: the fields of /proc/PID/stat after the command's name (which
+# may hold blanks): the state first, the start time twentieth.
+stat_of() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    echo "${stat##*) }"
+}
+
+# alive PID: whether the process runs, a zombie (ended, waiting only to be
+# reaped) not counted.
+alive() {
+    local stat
+    stat=$(stat_of "$1")
+    [ -n "$stat" ] && [ "${stat%% *}" != Z ]
+}
+
+# in_namespace_of NAMESPACE: the live processes whose PID namespace is
+# NAMESPACE.
 in_namespace_of() {
     local dir
     for dir in /proc/[0-9]*; do
-        [ "$(readlink "$dir/ns/pid" 2>/dev/null)" = "$1" ] &&
-            [ "$(awk '{ print $3 }' "$dir/stat" 2>/dev/null)" != Z ] && echo "${dir#/proc/}"
+        [ "$(readlink "$dir/ns/pid" 2>/dev/null)" = "$1" ] && alive "${dir#/proc/}" &&
+            echo "${dir#/proc/}"
     done
     return 0
 }
 
-# started PID: when the process started, in ticks since boot, which tells a
-# process from a later one that got the same PID; nothing for one that has
-# ended, a zombie included.
-started() { awk '$3 != "Z" { print $22 }' "/proc/$1/stat" 2>/dev/null; }
+# started PID: when the live process started, in ticks since boot, which
+# tells a process from a later one that got the same PID.
+started() {
+    local fields
+    alive "$1" || return 0
+    read -ra fields <<<"$(stat_of "$1")"
+    echo "${fields[19]}"
+}
 
 # descendants_of PID: PID and every process below it, as "PID START" lines.
 descendants_of() {
@@ -92,18 +112,20 @@ kill_while_making_a_root() {
         "$(wc -l <<<"$ours") in all; SIGKILL to pid $pid"
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
-    # The kernel ends a namespace's processes as they get their SIGKILL, and
-    # a process that watches for its script's end sees it within a second: a
-    # few seconds are more than enough, and a stop is proven by what is left.
+    # The kernel ends a namespace's processes as they get their SIGKILL (one
+    # in the middle of a write to a busy disk may take its time), and a
+    # process that watches for its script's end sees it within a second. A
+    # stop is proven by what is left; the five minutes only keep a stop that
+    # fails from holding CI for ever.
     waited=0
     while left=$(in_namespace_of "$namespace"; still_there "$ours") && [ -n "$left" ] &&
-        [ "$waited" -lt 60 ]; do
+        [ "$waited" -lt 600 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
     if [ -n "$left" ]; then
         for pid in $left; do
-            echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") ($(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null))" >&2
+            echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") (state $(stat_of "$pid" | cut -d' ' -f1))" >&2
         done
         echo "FAILED: processes of it outlived it" >&2
         exit 1
@@ -112,7 +134,7 @@ kill_while_making_a_root() {
         echo "FAILED: mounts in its root outlived it" >&2
         exit 1
     fi
-    echo "no process and no mount left; its scratch folder, as SIGKILL leaves it: $(ls "$tmp")"
+    echo "after $((waited / 2)) s, no process and no mount left; its scratch folder, as SIGKILL leaves it: $(ls "$tmp")"
     rm -rf --one-file-system "$tmp"
 }
 
