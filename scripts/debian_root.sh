@@ -10,14 +10,14 @@
 #                  newcomer has it: every shell block of the README and of
 #                  docs/, in order, each as its ci comment says (the
 #                  exercises, the Windows tests under Wine, the packages),
-#                  with TMPDIR set to a folder of its own; then the Clang
-#                  tests;
-#   trixie lint    Debian 13: the lint of the product and of the laboratory
-#                  with its tools (clang-tidy 19, cppcheck 2.17).
+#                  with TMPDIR set to a folder of its own;
+#   trixie tools   Debian 13: the Clang tests (Clang 19), and the lint of the
+#                  product and of the laboratory with its tools (clang-tidy
+#                  19, cppcheck 2.17).
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/debian_root.sh bullseye run | trixie pages | trixie lint"
-[ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages"|"trixie lint") ]] || usage_error
+usage "scripts/debian_root.sh bullseye run | trixie pages | trixie tools"
+[ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages"|"trixie tools") ]] || usage_error
 suite=$1 what=$2
 needs_root "debootstrap and chroot"
 make_scratch
@@ -52,9 +52,14 @@ if [ "$what" = run ]; then
     exit 0
 fi
 
-if [ "$what" = lint ]; then
+if [ "$what" = tools ]; then
+    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks
+    step "The Clang tests"
+    in_root "$root" 'clang++ --version | head -n 1'
+    in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 ||
+        { tail -n 60 "$scratch/clang.log"; exit 1; }
+    ran_tests "$scratch/clang.log"
     step "The lint with Debian 13's tools, of the product and of the laboratory"
-    quietly in_root "$root" .ci/install-packages.sh tests lint checks
     in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
     in_root "$root" 'cmake --workflow --preset lint' >"$scratch/lint.log" 2>&1 ||
         { tail -n 60 "$scratch/lint.log"; exit 1; }
@@ -83,9 +88,3 @@ if [ -n "$(ls -A "$root/tmp/own")" ]; then
     echo "FAILED: the blocks left $(ls -A "$root/tmp/own" | head -n 5 | tr '\n' ' ')in TMPDIR" >&2
     exit 1
 fi
-
-step "The Clang tests"
-in_root "$root" 'clang++ --version | head -n 1'
-in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 || { tail -n 60 "$scratch/clang.log"; exit 1; }
-ran_tests "$scratch/clang.log"
-exit 0

@@ -53,14 +53,13 @@ readme_test() {
 # The count of tests in a summary line, or nothing.
 tests_in() { sed -n 's/^[0-9]*% tests passed, [0-9]* tests failed out of \([0-9]*\)$/\1/p' "$1"; }
 
-step "The README's test command as it is, to build both clones and count the tests"
+step "The README's test command as it is in the clean clone, to build it and count the tests; the planted one built"
 readme_test clean "$scratch/clean.log" || { cat "$scratch/clean.log"; echo "FAILED: the clean clone" >&2; exit 1; }
-if readme_test planted "$scratch/planted.log"; then
-    echo "FAILED: the planted wrong count passed" >&2
-    exit 1
-fi
 count=$(tests_in "$scratch/clean.log")
-echo "clean: $count tests passed; planted: $(grep -c '^[[:space:]]*[0-9]* - ' "$scratch/planted.log") failed"
+echo "clean: $count tests passed"
+# Built as it is, so that the settings below meet only its test run.
+(cd "$scratch/planted" && cmake --preset default && cmake --build --preset default) \
+    >"$scratch/planted.build.log" 2>&1 || { cat "$scratch/planted.build.log"; exit 1; }
 
 step "Every setting exported at once, /tmp read-only, TMPDIR naming a folder with a space, GTEST_OUTPUT set"
 printf '  %s\n' "${settings[@]}"
@@ -87,7 +86,9 @@ in_namespace bash -ec 'mount --bind "$scratch" "$scratch"
     if readme_test planted "$scratch/planted.log" "${hostile[@]}"; then
         echo "FAILED: so exported, the planted wrong count passed" >&2
         exit 1
-    fi' hostile "${settings[@]}"
+    fi
+    grep -c "^[[:space:]]*[0-9]* - " "$scratch/planted.log" | sed "s/$/ tests of the planted clone failed/"' \
+    hostile "${settings[@]}"
 echo "the clean clone passed its $count tests, the planted one failed"
 if [ -n "$(ls -A "$scratch/a tmp folder")" ]; then
     echo "FAILED: the tests left $(ls -A "$scratch/a tmp folder") in TMPDIR" >&2

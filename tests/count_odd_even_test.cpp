@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -268,13 +269,16 @@ TEST(CountOddEven, LeavesATeamOfTwoRequested)
 
 // A race between the sections, or a write that escapes the join, shows up
 // as a wrong line now and then; many regions in one process give it room.
+// An emulator (qemu) runs the threads with this machine's memory ordering,
+// where the native runs have had every chance to show a race: there a tenth
+// of the regions checks the target's build of the construct again and again.
 class CountOddEvenRepeated : public testing::TestWithParam<std::tuple<Team, int>> {};
 
 TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
 {
     const Team team = std::get<0>(GetParam());
     const int limit = std::get<1>(GetParam());
-    constexpr int runs = 2000;
+    const int runs = Emulator().empty() ? 2000 : 200;
     const MaxActiveLevels levels(LevelsFor(team));
     StdoutCapture capture;
     for (int run = 0; run < runs; ++run) {
@@ -283,7 +287,7 @@ TEST_P(CountOddEvenRepeated, PrintsTheSameLineEveryTime)
     const std::string printed = capture.Release();
 
     const std::string line = ExpectedLine(limit);
-    ASSERT_EQ(printed.size(), line.size() * runs);
+    ASSERT_EQ(printed.size(), line.size() * static_cast<std::size_t>(runs));
     int wrong = 0;
     for (std::size_t at = 0; at < printed.size(); at += line.size()) {
         wrong += printed.compare(at, line.size(), line) != 0 ? 1 : 0;

@@ -210,9 +210,10 @@ TEST(ProgramWithoutASecondThread, PrintsNoLineAndFails)
 }
 
 // A race shows up as a wrong line now and then, so one run proves little.
+// Under an emulator a tenth of the runs, as in count_odd_even_test.cpp.
 TEST(ProgramRepeated, PrintsTheSameLineEveryRun)
 {
-    constexpr int runs = 200;
+    const int runs = Emulator().empty() ? 200 : 20;
     int wrong = 0;
     for (int run = 0; run < runs; ++run) {
         const ChildResult result = RunChild(ProgramWith({}), nullptr, Stdout::Pipe);
