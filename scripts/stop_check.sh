@@ -59,11 +59,14 @@ started() {
     echo "${fields[19]}"
 }
 
-# descendants_of PID: PID and every process below it, as "PID START" lines.
+# descendants_of PID: PID and every live process below it, as "PID START"
+# lines (one that ends while they are read is left out).
 descendants_of() {
-    local dir
+    local dir start
     for dir in /proc/[0-9]*; do
-        ! descends "${dir#/proc/}" "$1" || echo "${dir#/proc/} $(started "${dir#/proc/}")"
+        descends "${dir#/proc/}" "$1" || continue
+        start=$(started "${dir#/proc/}")
+        [ -z "$start" ] || echo "${dir#/proc/} $start"
     done
 }
 
@@ -71,7 +74,7 @@ descendants_of() {
 still_there() {
     local pid start
     while read -r pid start; do
-        [ "$(started "$pid")" != "$start" ] || echo "$pid"
+        [ -z "$start" ] || [ "$(started "$pid")" != "$start" ] || echo "$pid"
     done <<<"$1"
 }
 
