@@ -333,8 +333,8 @@ def regimes(data, out):
             f"ceiling), one thread running both in {gomp_spread[2]:.0f}% of its calls and both "
             f"on one processor in {gomp_spread[3]:.0f}%. libomp, bound with spread, took "
             f"{first[1][0] / 1e6:.1f} ms for a fresh process's first call, with "
-            f"{first[1][1]:.1f} migrations, against {min(later) / 1e6:.1f} to "
-            f"{max(later) / 1e6:.1f} ms for the next ones; its fresh team reached "
+            f"{first[1][1]:.1f} migrations, against {min(later) / 1e3:.0f} to "
+            f"{max(later) / 1e3:.0f} µs for the next ones; its fresh team reached "
             f"{x(omp_spread[0][0][0])} at {a} and {x(omp_spread[1][0][0])} at {b}.")
     return text, said
 
