@@ -22,13 +22,14 @@ python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
 test_command=$(cat "$(grep -lx 'cmake --workflow --preset default' "$scratch"/blocks/*.sh | head -n 1)")
 
 # What a caller may have exported: the OpenMP runtime's, GoogleTest's, what
-# GoogleTest reads from Bazel, the loader's.
+# GoogleTest reads from Bazel, the loader's (libs puts its messages on
+# every process's stderr as all does, in a quarter of the time).
 settings=(
     OMP_STACKSIZE=64G OMP_MAX_ACTIVE_LEVELS=0 OMP_THREAD_LIMIT=1 OMP_NUM_THREADS=1
     ACC_PROFLIB=/nonexistent.so
     GTEST_FILTER=x GTEST_REPEAT=0 GTEST_TOTAL_SHARDS=9 GTEST_SHARD_INDEX=8
     XML_OUTPUT_FILE=/nonexistent/x.xml TEST_PREMATURE_EXIT_FILE=/nonexistent/x
-    LD_PRELOAD=/nonexistent.so LD_DEBUG=all
+    LD_PRELOAD=/nonexistent.so LD_DEBUG=libs
 )
 
 # The two clones: the planted one's worker prints one odd number too many.
@@ -41,7 +42,7 @@ grep -q 'ungerade + 1' "$scratch/planted/src/count_odd_even.cpp" ||
 
 # readme_test TREE LOG [NAME=VALUE...]: the README's test command in TREE
 # with the settings exported, its output in LOG but for the summary lines
-# (LD_DEBUG=all writes half a gigabyte); the command's exit status.
+# (the loader's messages run to megabytes); the command's exit status.
 readme_test() {
     local tree=$1 log=$2 status=0
     shift 2
