@@ -34,6 +34,15 @@ def x(value):
     return f"{value:.2f}x"
 
 
+def duration(ns):
+    return f"{ns / 1e6:.1f} ms" if ns >= 1e6 else f"{ns / 1e3:.0f} µs"
+
+
+def between(low, high):
+    """'low to high', or the one figure where both read the same."""
+    return low if low == high else f"{low} to {high}"
+
+
 def us(ns):
     return f"{ns / 1000:.2f} µs"
 
@@ -123,8 +132,10 @@ def sweep(data, out):
             f"{table}\n\n"
             f"At the bound 12 the call is all construct: {g[3]:.2f} µs on a team of one and "
             f"{g[4]:.2f} µs on a team of two with GCC, {c[3]:.2f} and {c[4]:.2f} µs with Clang. "
-            f"The team of two was faster at every bound from {g[2]} on with GCC as shipped and "
-            f"from {c[2]} on with Clang as shipped. At the top bound it was {x(g[0])} (GCC) and "
+            f"The team of two was faster at every bound from "
+            + (f"{g[2]} on with GCC and with Clang as shipped" if g[2] == c[2] else
+               f"{g[2]} on with GCC as shipped and from {c[2]} on with Clang as shipped")
+            + f". At the top bound it was {x(g[0])} (GCC) and "
             f"{x(c[0])} (Clang) as fast as the team of one, where the pinned ceiling of the same "
             f"rounds was {x(g[1])} and {x(c[1])}.")
     return text, settings
@@ -332,9 +343,10 @@ def regimes(data, out):
             f"same fresh team ran at {x(gomp_spread[0][0][0])} ({gomp_spread[0][2]:.2f} of the "
             f"ceiling), one thread running both in {gomp_spread[2]:.0f}% of its calls and both "
             f"on one processor in {gomp_spread[3]:.0f}%. libomp, bound with spread, took "
-            f"{first[1][0] / 1e6:.1f} ms for a fresh process's first call, with "
-            f"{first[1][1]:.1f} migrations, against {min(later) / 1e3:.0f} to "
-            f"{max(later) / 1e3:.0f} µs for the next ones; its fresh team reached "
+            f"{duration(first[1][0])} for a fresh process's first call, with "
+            f"{first[1][1]:.1f} migrations, against "
+            f"{between(duration(min(later)), duration(max(later)))} for the next ones; its "
+            f"fresh team reached "
             f"{x(omp_spread[0][0][0])} at {a} and {x(omp_spread[1][0][0])} at {b}.")
     return text, said
 
@@ -437,8 +449,8 @@ def whole_runs(data):
             f"of the ratios to the reference's run of the same round.\n\n"
             + markdown_table(["case", "environment", "wall ms", "CPU ms", "wall / reference",
                               "CPU / reference"], rows, left=2) +
-            f"\n\nPeak resident memory was {min(peaks):.1f} to {max(peaks):.1f} MiB in every "
-            f"case. Left to its default wait policy, libgomp's run took {gomp[0]:.2f} ms, "
+            f"\n\nPeak resident memory was {between(f'{min(peaks):.1f}', f'{max(peaks):.1f}')} "
+            f"MiB in every case. Left to its default wait policy, libgomp's run took {gomp[0]:.2f} ms, "
             f"{x(gomp[1])} the sequential program's. With OMP_WAIT_POLICY=passive it took "
             f"{gomp_passive[0]:.2f} ms, {x(gomp_passive[1])}, where the minimal OpenMP program "
             f"took {x(minimal[1])}: the cost is the runtime's start, not this program's. libomp's "

@@ -33,7 +33,7 @@ set grid xtics ytics lc "#e6e6e6"
 set xlabel "bound"
 set ylabel "time per call (µs)"
 set key at screen 0.08, 0.175 left top Left reverse vertical maxcols 1 font ",10" samplen 2
-set multiplot layout 1,2 margins 0.08, 0.98, 0.30, 0.89 spacing 0.08 title "count_odd_even per call, ".regime.": median of the samples, bars over their middle half.\n".machine font ",11" noenhanced
+set multiplot layout 1,2 margins 0.08, 0.98, 0.30, 0.85 spacing 0.08 title "count_odd_even per call, ".regime.":\nmedian of the samples, bars over their middle half.\n".machine font ",11" noenhanced
 do for [runtime in "gcc clang"] {
     if (runtime eq "gcc") { set key } else { unset key }
     set title panel_of("sweep-".runtime."-time-1") noenhanced
