@@ -12,8 +12,8 @@
 #                  exercises, the Windows tests under Wine, the packages),
 #                  with TMPDIR set to a folder of its own;
 #   trixie tools   Debian 13: the Clang tests (Clang 19), and the lint of the
-#                  product and of the laboratory with its tools (clang-tidy
-#                  19, cppcheck 2.17).
+#                  product, of its Windows build and of the laboratory with
+#                  its tools (clang-tidy 19, cppcheck 2.17).
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/debian_root.sh bullseye run | trixie pages | trixie tools"
@@ -53,17 +53,19 @@ if [ "$what" = run ]; then
 fi
 
 if [ "$what" = tools ]; then
-    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks
+    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks windows
     step "The Clang tests"
     in_root "$root" 'clang++ --version | head -n 1'
     in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 ||
         { tail -n 60 "$scratch/clang.log"; exit 1; }
     ran_tests "$scratch/clang.log"
-    step "The lint with Debian 13's tools, of the product and of the laboratory"
+    step "The lint with Debian 13's tools, of the product, of its Windows build and of the laboratory"
     in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
-    in_root "$root" 'cmake --workflow --preset lint' >"$scratch/lint.log" 2>&1 ||
-        { tail -n 60 "$scratch/lint.log"; exit 1; }
-    ran_tests "$scratch/lint.log"
+    for preset in lint lint-mingw; do
+        in_root "$root" "cmake --workflow --preset $preset" >"$scratch/$preset.log" 2>&1 ||
+            { tail -n 60 "$scratch/$preset.log"; exit 1; }
+        ran_tests "$scratch/$preset.log"
+    done
     in_root "$root" 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
         ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error' \
         >"$scratch/lab-lint.log" 2>&1 || { tail -n 60 "$scratch/lab-lint.log"; exit 1; }

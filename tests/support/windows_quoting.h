@@ -20,7 +20,7 @@ inline std::string QuotedArgument(const std::string &arg)
             continue;
         }
         // Backslashes before a quote, and the quote itself, are escaped.
-        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        quoted.append(c == '"' ? (2 * backslashes) + 1 : backslashes, '\\');
         backslashes = 0;
         quoted += c;
     }
