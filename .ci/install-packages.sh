@@ -6,7 +6,7 @@
 #   program    build and run the program
 #   tests      the README's test command too
 #   clang      the Clang builds, LLVM's OpenMP runtime, ThreadSanitizer's runtime
-#   lint       clang-tidy, cppcheck and clang-format
+#   lint       clang-tidy, cppcheck and clang-format, for Linux and Windows
 #   cross      the other Linux architectures' builds and tests
 #   windows    the Windows cross build and its tests under Wine
 #   packages   the release packages and their checks
@@ -32,14 +32,16 @@ done < <(cross_targets)
 
 # Every package that a task uses is named, even where another package or
 # the base system happens to bring it, so a new machine gets them all.
-mingw="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386"
+mingw_compiler="g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
+mingw="$mingw_compiler wine wine32:i386"
 declare -A wanted=(
     [program]="build-essential cmake"
     [tests]="build-essential cmake libgtest-dev"
     # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only recommends.
     [clang]="clang libomp-dev libclang-rt-dev"
-    # clang-tidy reads the omp.h of LLVM's OpenMP runtime.
-    [lint]="clang-tidy cppcheck clang-format libomp-dev"
+    # clang-tidy reads the omp.h of LLVM's OpenMP runtime, and for the
+    # Windows build the MinGW compiler's headers.
+    [lint]="clang-tidy cppcheck clang-format libomp-dev $mingw_compiler"
     [cross]="build-essential cmake $cross"
     [windows]="build-essential cmake googletest $mingw icoutils libxml2-utils"
     # groff-base renders the manual page.

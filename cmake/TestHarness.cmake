@@ -75,7 +75,10 @@ endif()
 # at once in one build share neither; its Windows programs keep their
 # temporary files where TMPDIR says.
 if(CMAKE_CROSSCOMPILING AND WIN32)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND PARITY_COUNT_LINT)
+    # A lint reads the Windows sources and runs no Windows program.
+    message(STATUS "Wine not found: the lint runs, the Windows tests cannot")
+  elseif(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
       "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
       "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")

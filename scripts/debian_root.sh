@@ -53,7 +53,7 @@ if [ "$what" = run ]; then
 fi
 
 if [ "$what" = tools ]; then
-    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks windows
+    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks
     step "The Clang tests"
     in_root "$root" 'clang++ --version | head -n 1'
     in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 ||
