@@ -54,22 +54,20 @@ fi
 
 if [ "$what" = tools ]; then
     quietly in_root "$root" .ci/install-packages.sh tests clang lint checks
+    # passes NAME COMMAND: COMMAND in the root ran its tests and passed them.
+    passes() {
+        in_root "$root" "$2" >"$scratch/$1.log" 2>&1 || { tail -n 60 "$scratch/$1.log"; exit 1; }
+        ran_tests "$scratch/$1.log"
+    }
     step "The Clang tests"
     in_root "$root" 'clang++ --version | head -n 1'
-    in_root "$root" 'cmake --workflow --preset clang' >"$scratch/clang.log" 2>&1 ||
-        { tail -n 60 "$scratch/clang.log"; exit 1; }
-    ran_tests "$scratch/clang.log"
+    passes clang 'cmake --workflow --preset clang'
     step "The lint with Debian 13's tools, of the product, of its Windows build and of the laboratory"
     in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
-    for preset in lint lint-mingw; do
-        in_root "$root" "cmake --workflow --preset $preset" >"$scratch/$preset.log" 2>&1 ||
-            { tail -n 60 "$scratch/$preset.log"; exit 1; }
-        ran_tests "$scratch/$preset.log"
-    done
-    in_root "$root" 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
-        ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error' \
-        >"$scratch/lab-lint.log" 2>&1 || { tail -n 60 "$scratch/lab-lint.log"; exit 1; }
-    ran_tests "$scratch/lab-lint.log"
+    passes lint 'cmake --workflow --preset lint'
+    passes lint-mingw 'cmake --workflow --preset lint-mingw'
+    passes lab-lint 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
+        ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error'
     exit 0
 fi
 

@@ -74,7 +74,7 @@ descendants_of() {
 still_there() {
     local pid start
     while read -r pid start; do
-        [ -z "$start" ] || [ "$(started "$pid")" != "$start" ] || echo "$pid"
+        [ "$(started "$pid")" != "$start" ] || echo "$pid"
     done <<<"$1"
 }
 
