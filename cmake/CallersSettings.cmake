@@ -2,9 +2,8 @@
 # test finds, the one list of them: a variable whose name begins with one of
 # the prefixes is the caller's setting, unless it is one of the kept names,
 # which only shape a report or say where the toolchain's libraries are.
-# Every test that ctest runs starts without them (cmake/TestEnvironment.cmake).
-# Windows reads names without regard to case, so there a name is compared
-# upper-cased.
+# Every test that ctest runs starts without them (TestEnvironment.cmake.in).
+# Names are compared upper-cased, as Windows reads them.
 set(parity_count_callers_setting_prefixes
   OMP_                     # the OpenMP standard's
   GOMP_                    # libgomp's
@@ -21,13 +20,10 @@ set(parity_count_callers_setting_kept
   GTEST_OUTPUT GTEST_COLOR GTEST_BRIEF GTEST_PRINT_TIME GTEST_PRINT_UTF8
   LD_LIBRARY_PATH)
 
-# parity_count_is_callers_setting(OUT NAME WINDOWS): OUT is true when the
-# variable NAME is the caller's setting; WINDOWS true compares without regard
-# to case.
-function(parity_count_is_callers_setting out name windows)
-  if(windows)
-    string(TOUPPER "${name}" name)
-  endif()
+# parity_count_is_callers_setting(OUT NAME): OUT is true when the variable
+# NAME is the caller's setting.
+function(parity_count_is_callers_setting out name)
+  string(TOUPPER "${name}" name)
   set(${out} OFF PARENT_SCOPE)
   list(FIND parity_count_callers_setting_kept "${name}" kept)
   if(kept GREATER -1)
@@ -42,16 +38,16 @@ function(parity_count_is_callers_setting out name windows)
   endforeach()
 endfunction()
 
-# parity_count_callers_settings_present(OUT CMAKE WINDOWS): OUT lists the
-# names of the caller's settings in this process's environment, as the
-# program CMAKE (cmake itself) reports it.
-function(parity_count_callers_settings_present out cmake windows)
+# parity_count_callers_settings_present(OUT CMAKE): OUT lists the names of
+# the caller's settings in this process's environment, as the program CMAKE
+# (cmake itself) reports it.
+function(parity_count_callers_settings_present out cmake)
   execute_process(COMMAND "${cmake}" -E environment OUTPUT_VARIABLE environment)
   string(REGEX MATCHALL "(^|\n)[^=\n]+=" entries "${environment}")
   set(present "")
   foreach(entry IN LISTS entries)
     string(REGEX REPLACE "^\n?(.*)=$" "\\1" name "${entry}")
-    parity_count_is_callers_setting(dropped "${name}" ${windows})
+    parity_count_is_callers_setting(dropped "${name}")
     if(dropped)
       list(APPEND present "${name}")
     endif()

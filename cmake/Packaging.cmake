@@ -62,15 +62,29 @@ else()
   install(FILES ${generated}/parity_count.1.gz DESTINATION ${parity_count_install_MANDIR}/man1)
 endif()
 
+# What an install holds, relative to its prefix (the tests' and the
+# packages' check of it); MSVC's OpenMP runtime DLL beside the exe besides.
+if(WIN32)
+  set(parity_count_installed_files parity_count.exe README.md LICENSE)
+else()
+  set(parity_count_installed_files ${parity_count_install_BINDIR}/parity_count
+    ${parity_count_install_DOCDIR}/README.md ${parity_count_install_DOCDIR}/copyright
+    ${parity_count_install_DOCDIR}/changelog.gz ${parity_count_install_MANDIR}/man1/parity_count.1.gz)
+endif()
+
 # The same commit packs to the same bytes, whoever packs it, wherever and
 # whenever: cpack reads the source's time and the time zone from
 # CPackProjectConfig.cmake, and cmake/ReproducibleArchives.cmake takes the
 # packer out of the archives before and after it packs. The packages hold
-# what the install holds but for its record for the uninstall.
+# what the install holds but for its record for the uninstall, and the
+# package step fails where one does not (cmake/PackageContents.cmake).
 configure_file(cmake/CPackProjectConfig.cmake.in ${generated}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/CPackProjectConfig.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/PackageContents.cmake)
+set(CPACK_PARITY_COUNT_FILES ${parity_count_installed_files})
+set(CPACK_PARITY_COUNT_README ${generated}/README.md)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 
 set(CPACK_PACKAGE_VENDOR "The parity_count authors")
@@ -82,6 +96,7 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME win32)
 else()
   set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
 
 # Debian does not allow underscores in package names.

@@ -1,7 +1,9 @@
 # parity_count_source_date(OUT HOW GIT SOURCE_DIR FALLBACK): the time that
 # the manual page, the changelog and the packages carry, as seconds since
 # 1970, into OUT, and in HOW where it came from:
-#  - the caller's SOURCE_DATE_EPOCH, where it is set;
+#  - the caller's SOURCE_DATE_EPOCH, where it is set: a plain number of
+#    seconds from 0 to 4354819199 (2107-12-31 23:59:59 UTC, the last second
+#    that a zip's times hold), or the configure stops;
 #  - else the time of the last commit, where SOURCE_DIR is the top of a git
 #    checkout of its own (a tarball unpacked inside another repository is
 #    not) and git agrees to read it: git refuses a repository that another
@@ -11,7 +13,12 @@
 # So the same sources pack to the same bytes, whoever packs them.
 function(parity_count_source_date out how git source_dir fallback)
   set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-  if(epoch MATCHES "^[0-9]+$")
+  if(NOT epoch STREQUAL "")
+    if(NOT epoch MATCHES "^(0|[1-9][0-9]*)$" OR epoch GREATER 4354819199)
+      message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${epoch}': it must be a plain number of "
+        "seconds since 1970-01-01 00:00 UTC, from 0 to 4354819199 (2107-12-31, the last day "
+        "that a zip's times hold), or unset")
+    endif()
     set(${out} "${epoch}" PARENT_SCOPE)
     set(${how} "SOURCE_DATE_EPOCH" PARENT_SCOPE)
     return()

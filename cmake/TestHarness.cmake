@@ -15,10 +15,10 @@ if(NOT GTest_FOUND)
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-  # In a scope of its own, so that the lint build leaves GoogleTest alone.
+  # In a scope of its own, so that a lint build leaves GoogleTest alone.
   function(parity_count_add_googletest)
-    unset(CMAKE_CXX_CLANG_TIDY)
-    unset(CMAKE_CXX_CPPCHECK)
+    set(CMAKE_CXX_CLANG_TIDY "")
+    set(CMAKE_CXX_CPPCHECK "")
     add_subdirectory(${PARITY_COUNT_GOOGLETEST_SOURCE_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
   endfunction()
   parity_count_add_googletest()
@@ -27,35 +27,31 @@ if(NOT GTest_FOUND)
   endif()
 endif()
 
-# How long one test may take before it counts as hung. Unloaded, the longest
-# takes about 10 s natively (a top-bound row under a sanitizer), 25 s under
-# qemu and 20 s under Wine (a whole test program): five minutes leave room
-# for a machine that runs many builds at once, and a test that hangs under
-# an emulator still fails within minutes. The test presets' own timeout
-# stays the fallback for tests without one.
+# How long one test may take before it counts as hung: the longest takes
+# about 10 s natively (a top bound under a sanitizer), 25 s under qemu and
+# 20 s under Wine; five minutes leave room for a busy machine.
 set(PARITY_COUNT_TEST_TIMEOUT 300 CACHE STRING "Seconds after which one test counts as hung")
 
-# Every test starts from the same environment, whoever starts ctest: the
-# caller's settings dropped, the build's own added.
-if(WIN32)
-  set(parity_count_target_is_windows ON)
-else()
-  set(parity_count_target_is_windows OFF)
-endif()
-include(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake)
-parity_count_start_tests_without_callers_settings(${parity_count_target_is_windows}
-  ${parity_count_test_settings})
+# ctest starts without the caller's settings and with the build's own,
+# whoever starts it.
+set(parity_count_own_settings "")
+foreach(setting IN LISTS parity_count_test_settings)
+  string(APPEND parity_count_own_settings " [==[${setting}]==]")
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake.in TestEnvironment.cmake @ONLY)
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+  ${CMAKE_CURRENT_BINARY_DIR}/TestEnvironment.cmake)
 
 # Every GoogleTest case is a test of its own, run through the emulator in a
-# cross build. Under Wine each test program runs whole, once the Wine prefix
+# cross build. Under Wine each test program runs whole, once its Wine prefix
 # is ready.
 function(parity_count_add_gtest target)
   if(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
     parity_count_under_wine(${target})
   else()
-    # The names that our name generators give, without GoogleTest's comment on
-    # the value.
+    # The names that our name generators give, without GoogleTest's comment
+    # on the value.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 300
       PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
@@ -69,28 +65,20 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32 AND PARITY_COUNT_QEMU STREQUAL "PARITY_COU
     "build the program alone.")
 endif()
 
-# Wine for the cross-built tests, through the project's launcher
-# (cmake/wine-headless.sh): a Wine prefix of each test run's own, made by
-# the first test and removed with its server by the last, so that two runs
-# at once in one build share neither; its Windows programs keep their
-# temporary files where TMPDIR says.
+# Wine for the cross-built tests, through cmake/wine-headless.sh: a Wine
+# prefix of each test run's own (cmake/WinePrefix.cmake), made by the first
+# test and removed with its Wine by the last, or, when a run is stopped
+# half-way, by the watcher that the first leaves behind.
 if(CMAKE_CROSSCOMPILING AND WIN32)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND PARITY_COUNT_LINT)
-    # A lint reads the Windows sources and runs no Windows program.
-    message(STATUS "Wine not found: the lint runs, the Windows tests cannot")
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND CMAKE_CXX_CLANG_TIDY)
+    message(STATUS "Wine not found: the lint can build, the Windows tests cannot run")
   elseif(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     message(FATAL_ERROR "The Windows tests run under Wine, which was not found. Install it "
       "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
       "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")
   endif()
-  set(wine_prefix_script ${CMAKE_CURRENT_BINARY_DIR}/WinePrefix.cmake)
-  file(CONFIGURE OUTPUT ${wine_prefix_script} CONTENT [==[
-# Read by ctest before it runs a test of this folder: the run's own Wine prefix.
-string(RANDOM LENGTH 10 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 run)
-string(TIMESTAMP now "%s%f" UTC)
-set(ENV{WINEPREFIX} "@CMAKE_CURRENT_BINARY_DIR@/wine-prefix.${now}${run}")
-]==] @ONLY)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${wine_prefix_script})
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+    ${PROJECT_SOURCE_DIR}/cmake/WinePrefix.cmake)
   add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --make-prefix)
   add_test(NAME WinePrefixRemove COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --remove-prefix)
   set_tests_properties(WinePrefixCreate PROPERTIES FIXTURES_SETUP wine_prefix)

@@ -1,29 +1,53 @@
 #!/bin/sh
 # Runs a Windows program under Wine the way the tests and the package checks
 # run it, in the prefix that WINEPREFIX names: with no display, none of
-# Wine's debugging chatter, and no offer to install Mono or Gecko. The one
-# place that says how Wine runs here: the MinGW toolchain file makes it the
-# emulator of the cross build, and scripts/packages.sh runs the zip's exe
-# through it.
+# Wine's debugging chatter, and no offer to install Mono or Gecko.
 #   wine-headless.sh PROGRAM [ARG...]   runs PROGRAM
-#   wine-headless.sh --make-prefix      makes the prefix
-#   wine-headless.sh --remove-prefix    stops its server and removes it
+#   wine-headless.sh --make-prefix      makes the prefix for the run of the
+#                                       process that started this one (ctest)
+#   wine-headless.sh --remove-prefix    stops its Wine and removes it
+#   wine-headless.sh --watch PID START  removes it once that run has gone
 #
-# Debian's Wine 10 aborts whenever TMPDIR is set (its wineserver frees the
+# Debian 13's Wine 10 aborts whenever TMPDIR is set (its wineserver frees the
 # string that getenv returned as it makes its socket's folder), so Wine runs
-# without it and keeps that folder in /tmp. Its Windows programs take their
-# temporary folder from the prefix instead (TEMP and TMP), which
-# --make-prefix points at TMPDIR's folder.
+# without it. Its Windows programs take their temporary folder from the
+# prefix instead (TEMP and TMP), which --make-prefix points at TMPDIR's.
 set -eu
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG WINEDLLOVERRIDES
-unset DISPLAY
+unset DISPLAY WAYLAND_DISPLAY
 temporary=${TMPDIR:-}
 unset TMPDIR
+server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+# started PID: when a live process started, which tells it from a later one
+# that got its pid; nothing when none runs.
+started() {
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    echo "${stat##*) }" | cut -d' ' -f20
+}
+
+# remove PREFIX: ends every Wine process of the prefix and removes it.
+remove() {
+    WINEPREFIX=$1 "$server" --kill 2>/dev/null || true
+    WINEPREFIX=$1 "$server" --wait 2>/dev/null || true
+    rm -rf "$1"
+    rm -f "$1.owner"
+}
 
 case ${1:-} in
 --make-prefix)
+    # Each prefix names the run that it belongs to; one whose run has gone
+    # was left by a run stopped half-way.
+    for owner in "${WINEPREFIX%/*}"/wine-prefix.*.owner; do
+        [ -e "$owner" ] || continue
+        read -r pid start <"$owner" || true
+        [ "$(started "${pid:-0}")" = "${start:-}" ] || remove "${owner%.owner}"
+    done
+    run=$PPID
+    run_started=$(started "$run")
+    echo "$run $run_started" >"$WINEPREFIX.owner"
     wine wineboot --init
     if [ -n "$temporary" ]; then
         # Wine shows the host's root directory as drive Z:.
@@ -32,13 +56,18 @@ case ${1:-} in
             wine reg add 'HKCU\Environment' /v "$name" /t REG_SZ /d "$folder" /f >/dev/null
         done
     fi
+    # A watcher, in a session of its own that no Ctrl-C reaches, removes the
+    # prefix with its Wine once the run has gone, if its last test did not.
+    setsid -f "$0" --watch "$run" "$run_started" </dev/null >/dev/null 2>&1
     ;;
 --remove-prefix)
-    server=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-    # --kill fails when the server has already gone; --wait then returns at once.
-    "$server" --kill 2>/dev/null || true
-    "$server" --wait
-    rm -rf "${WINEPREFIX:?}"
+    remove "$WINEPREFIX"
+    ;;
+--watch)
+    while [ "$(started "$2")" = "$3" ]; do
+        sleep 1
+    done
+    [ ! -e "$WINEPREFIX.owner" ] || remove "$WINEPREFIX"
     ;;
 *)
     exec wine "$@"

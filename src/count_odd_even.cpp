@@ -8,11 +8,9 @@
 
 void count_odd_even(int limit)
 {
-    // Each counter on a 128-byte pair of cache lines of its own: the two
-    // sections never write the same line, nor lines that the adjacent-line
-    // prefetcher moves together. No value here: each section's reset is the
-    // one thing that gives its counter a value, so the line rests on both
-    // sections having run.
+    // A 128-byte block each (two cache lines, which the adjacent-line
+    // prefetcher moves together): the sections never write one line. Only
+    // the sections give them a value.
     alignas(128) int ungerade; // NOLINT(cppcoreguidelines-init-variables)
     alignas(128) int gerade;   // NOLINT(cppcoreguidelines-init-variables)
 
@@ -24,7 +22,7 @@ void count_odd_even(int limit)
 #pragma omp section
         count_every_other<1>(limit, ungerade);
     }
-    // The join at the end of the region orders both sections' writes
-    // before these reads.
+    // The join, an implicit barrier, orders both sections' writes before
+    // these reads.
     std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
 }

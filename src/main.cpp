@@ -9,9 +9,8 @@ int main()
 {
     count_odd_even(12);
 
-    // A line that never arrived is no success. A write fails in printf (the
-    // error indicator shows it), at the flush or at the close (fclose's
-    // result does).
+    // A line that never arrived is no success: a write fails in printf, at
+    // the flush or at the close.
     bool failed = std::ferror(stdout) != 0;
     int reason = errno; // the failed write's, if there was one
     if (std::fclose(stdout) != 0 && !failed) {

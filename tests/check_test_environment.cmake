@@ -1,11 +1,11 @@
 # Checks the environment that ctest starts the tests in: it holds none of
 # the caller's settings (cmake/CallersSettings.cmake) but every one of the
 # build's own (OWN, NAME=VALUE words), and a table of names is told apart as
-# it should be. WINDOWS is true where names are read without regard to case.
-# Run by ctest with cmake -DSOURCE=... -DCMAKE=... -DWINDOWS=... -DOWN=... -P this file.
+# it should be.
+# Run by ctest with cmake -DSOURCE=... -DCMAKE=... -DOWN=... -P this file.
 include(${SOURCE}/cmake/CallersSettings.cmake)
 
-parity_count_callers_settings_present(present "${CMAKE}" ${WINDOWS})
+parity_count_callers_settings_present(present "${CMAKE}")
 foreach(setting IN LISTS OWN)
   string(FIND "${setting}" "=" equals)
   string(SUBSTRING "${setting}" 0 ${equals} name)
@@ -34,14 +34,14 @@ set(rows
   # Near misses.
   "PATH OFF" "LANG OFF" "TMPDIR OFF" "OMPI_COMM_WORLD_SIZE OFF" "MY_OMP_NUM_THREADS OFF"
   "TEST_TMPDIR OFF" "LDFLAGS OFF"
-  # Only on Windows is a name the same whatever its case.
-  "omp_num_threads ${WINDOWS}" "Gtest_Filter ${WINDOWS}" "gtest_output OFF")
+  # A name whatever its case, as Windows reads it.
+  "omp_num_threads ON" "Gtest_Filter ON" "gtest_output OFF")
 set(wrong "")
 foreach(row IN LISTS rows)
   string(REPLACE " " ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 expected)
-  parity_count_is_callers_setting(found "${name}" ${WINDOWS})
+  parity_count_is_callers_setting(found "${name}")
   if(NOT found STREQUAL expected)
     list(APPEND wrong "${name} (expected ${expected}, found ${found})")
   endif()

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -75,28 +76,41 @@ bool RegionsAreObservable()
 
 // What the runtime's entries saw of the regions that a call started.
 struct Regions {
-    int started = 0;           // parallel regions
-    int requested_threads = 0; // the team that the last one asked for
-    int team_threads = 0;      // threads that ran a region's body, over all of them
-    int sections = 0;          // sections of the last sections construct; 0 for none
-    int waits_in_body = 0;     // barriers that a thread met inside a region's body
+    int started = 0;             // parallel regions
+    int requested_threads = 0;   // the team that the last one asked for
+    int team_threads = 0;        // threads that ran a region's body, over all of them
+    int left_before_join = 0;    // threads that left the last body before its join
+    int sections = 0;            // sections of the last sections construct; 0 for none
+    std::vector<int> handed_out; // how often each section was handed out
+    int waits_in_body = 0;       // barriers that a thread met inside a region's body
     std::vector<SharedInt> shared_locals;
 };
 
 Regions RegionsOf(const Observation &observation)
 {
     Regions r;
+    std::set<int> left;
     for (const RuntimeEvent &e : observation.events) {
         switch (e.kind) {
         case EventKind::Fork:
             ++r.started;
             r.requested_threads = e.first;
+            left.clear();
             break;
         case EventKind::Enter:
             ++r.team_threads;
             break;
         case EventKind::Sections:
             r.sections = e.first;
+            r.handed_out.assign(static_cast<std::size_t>(std::max(e.first, 0)), 0);
+            break;
+        case EventKind::HandOut:
+            for (int s = std::max(e.first, 0); s <= e.last; ++s) {
+                if (static_cast<std::size_t>(s) >= r.handed_out.size()) {
+                    r.handed_out.resize(static_cast<std::size_t>(s) + 1, 0);
+                }
+                ++r.handed_out[static_cast<std::size_t>(s)];
+            }
             break;
         case EventKind::SectionsEnd:
             r.waits_in_body += e.first;
@@ -104,7 +118,11 @@ Regions RegionsOf(const Observation &observation)
         case EventKind::Barrier:
             ++r.waits_in_body;
             break;
-        default:
+        case EventKind::Leave:
+            left.insert(e.thread);
+            break;
+        case EventKind::Join:
+            r.left_before_join = static_cast<int>(left.size());
             break;
         }
     }
@@ -202,13 +220,15 @@ TEST_P(CountOddEvenConstruct, AsksForTwoThreadsAndTwoSections)
     EXPECT_EQ(run.regions.started, 1);
     EXPECT_EQ(run.regions.requested_threads, 2);
     EXPECT_EQ(run.regions.sections, 2);
+    EXPECT_EQ(run.regions.handed_out, (std::vector<int>{1, 1})) << "each section exactly once";
     EXPECT_EQ(run.regions.team_threads, Threads(team));
 }
 
-// The sections end with no barrier of their own: the join at the end of the
-// region is the only point where the threads wait for each other. A plain
-// parallel region holding a sections construct gives the same line, and
-// waits twice.
+// The sections end with no barrier of their own: the join, the region's
+// implicit barrier, is the only point where the threads wait for each
+// other, and it lets the forking thread go on only once every thread of the
+// team has left the body. A plain parallel region holding a sections
+// construct gives the same line, and waits twice.
 TEST_P(CountOddEvenConstruct, WaitsOnlyAtTheJoin)
 {
     if (!RegionsAreObservable()) {
@@ -217,6 +237,7 @@ TEST_P(CountOddEvenConstruct, WaitsOnlyAtTheJoin)
     const Outcome run = RunOn(GetParam(), 12);
     EXPECT_EQ(run.regions.started, 1);
     EXPECT_EQ(run.regions.waits_in_body, 0);
+    EXPECT_EQ(run.regions.left_before_join, run.regions.team_threads);
 }
 
 std::string TeamParamName(const testing::TestParamInfo<Team> &info)

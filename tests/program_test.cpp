@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -209,18 +213,73 @@ TEST(ProgramWithoutASecondThread, PrintsNoLineAndFails)
     EXPECT_NE(result.exit_code, written);
 }
 
-// A race shows up as a wrong line now and then, so one run proves little.
-// Under an emulator a tenth of the runs, as in count_odd_even_test.cpp.
-TEST(ProgramRepeated, PrintsTheSameLineEveryRun)
+// Where the program may run: on any of this process's processors, or on
+// one alone, where its two threads take turns.
+enum class Processors { Any, One };
+
+#ifdef __linux__
+// While it lives, the calling thread, and so what it starts, runs on the
+// first processor that it may use.
+class OnOneProcessor {
+  public:
+    OnOneProcessor()
+    {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (std::size_t cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OnOneProcessor() { sched_setaffinity(0, sizeof saved_, &saved_); }
+    OnOneProcessor(const OnOneProcessor &) = delete;
+    OnOneProcessor &operator=(const OnOneProcessor &) = delete;
+
+  private:
+    cpu_set_t saved_{};
+};
+#endif
+
+int WrongRuns(int runs)
 {
-    const int runs = Emulator().empty() ? 200 : 20;
     int wrong = 0;
     for (int run = 0; run < runs; ++run) {
         const ChildResult result = RunChild(ProgramWith({}), nullptr, Stdout::Pipe);
         wrong += result.out == PrintedLine() && result.exit_code == written ? 0 : 1;
     }
-    EXPECT_EQ(wrong, 0);
+    return wrong;
 }
+
+// A race shows up as a wrong line now and then, so one run proves little.
+// Under an emulator a tenth of the runs, as in count_odd_even_test.cpp.
+class ProgramRepeated : public testing::TestWithParam<Processors> {};
+
+TEST_P(ProgramRepeated, PrintsTheSameLineEveryRun)
+{
+    const int runs = Emulator().empty() ? 200 : 20;
+    if (GetParam() == Processors::Any) {
+        EXPECT_EQ(WrongRuns(runs), 0);
+        return;
+    }
+#ifdef __linux__
+    const OnOneProcessor one;
+    EXPECT_EQ(WrongRuns(runs), 0);
+#else
+    GTEST_SKIP() << "pinned to one processor only on Linux";
+#endif
+}
+
+std::string ProcessorsName(const testing::TestParamInfo<Processors> &info)
+{
+    return info.param == Processors::Any ? "OnAnyProcessor" : "OnOneProcessor";
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProgramRepeated, testing::Values(Processors::Any, Processors::One),
+                         ProcessorsName);
 
 // The manual page's EXIT STATUS lists, as .TP items, exactly the statuses
 // that the tests above find: the line written, and the line lost.

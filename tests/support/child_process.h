@@ -1,16 +1,10 @@
 #ifndef PARITY_COUNT_CHILD_PROCESS_H
 #define PARITY_COUNT_CHILD_PROCESS_H
 
-// Starting a program and collecting what it did, for the tests that run the
-// built program and for the laboratory's benchmarks.
+// Starting a program and collecting what it did.
 
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <spawn.h>
-#include <sys/types.h>
-#endif
 
 // Where the child's standard output goes.
 enum class Stdout {
@@ -39,14 +33,5 @@ std::vector<std::string> CurrentEnvironment();
 // std::runtime_error when it cannot start.
 ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std::string> *env,
                      Stdout out);
-
-#ifndef _WIN32
-// Starts argv[0] with argv and exactly env, with actions and attributes
-// applied (either may be null); the child's pid. Throws std::runtime_error
-// when it cannot start.
-pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
-            const posix_spawn_file_actions_t *actions,
-            const posix_spawnattr_t *attributes = nullptr);
-#endif
 
 #endif

@@ -110,23 +110,27 @@ int Start(std::vector<std::string> &argv, std::vector<std::string> &env,
     return posix_spawn(&pid, args[0], actions, attributes, args.data(), envp.data());
 }
 
-[[noreturn]] void CannotStart(const std::string &program, int error)
+// Waits for the child to end, then reaps it. libomp registers each process
+// in /dev/shm and removes the entry only at a normal exit, so a child that
+// a test makes abort or kills would leave it behind; it goes while the pid,
+// which names it, is still the ended child's.
+int WaitFor(pid_t pid)
 {
-    throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) {
+        Check(errno == EINTR, "waitid");
+    }
+    const std::string registration =
+        "/dev/shm/__KMP_REGISTERED_LIB_" + std::to_string(pid) + "_" + std::to_string(getuid());
+    unlink(registration.c_str());
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        Check(errno == EINTR, "waitpid");
+    }
+    return status;
 }
 
 } // namespace
-
-pid_t Spawn(std::vector<std::string> argv, std::vector<std::string> env,
-            const posix_spawn_file_actions_t *actions, const posix_spawnattr_t *attributes)
-{
-    pid_t pid = 0;
-    const int failed = Start(argv, env, actions, attributes, pid);
-    if (failed != 0) {
-        CannotStart(argv[0], failed);
-    }
-    return pid;
-}
 
 ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std::string> *env,
                      Stdout out)
@@ -196,7 +200,7 @@ ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
-        CannotStart(argv[0], failed);
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(failed));
     }
 
     ChildResult result;
@@ -205,10 +209,7 @@ ChildResult RunChild(const std::vector<std::string> &argv, const std::vector<std
         result.out = ReadAll(pipe_fds[0]);
         close(pipe_fds[0]);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        Check(errno == EINTR, "waitpid");
-    }
+    const int status = WaitFor(pid);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     if (out == Stdout::File) {

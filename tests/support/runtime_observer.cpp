@@ -5,20 +5,18 @@
 #include <windows.h>
 #else
 #include <pthread.h>
-#include <sched.h>
 #endif
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 
 namespace {
 
 // Written from every thread of a team, a slot each, and read on the calling
-// thread once fn has returned (the join orders the writes before the read).
+// thread once fn has returned: the join orders the writes before the read.
 struct Recording {
     std::atomic<bool> on{false};
     std::atomic<int> count{0};
@@ -32,28 +30,17 @@ Recording &TheRecording()
     return recording;
 }
 
-int Processor()
-{
-#ifdef __linux__
-    return sched_getcpu();
-#else
-    return -1;
-#endif
-}
-
 std::uintptr_t AddressOf(const void *p)
 {
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): an address as a number
     return reinterpret_cast<std::uintptr_t>(p);
 }
 
-// Where this thread's stack ends, above its oldest frame; 0 where that
-// cannot be read.
+// Where this thread's stack ends, above its oldest frame; 0 where unknown.
 std::uintptr_t StackTop()
 {
 #ifdef _WIN32
-    // The stack's committed pages are one region, from the lowest one in use
-    // up to the top.
+    // The stack's committed pages are one region, up to the top.
     MEMORY_BASIC_INFORMATION region{};
     const int here = 0;
     if (VirtualQuery(&here, &region, sizeof region) == 0) {
@@ -88,7 +75,7 @@ Observation WatchRuntime(const std::function<void()> &fn)
                        r.shared_locals};
 }
 
-namespace runtime_observer {
+namespace runtime_events {
 
 bool Watching()
 {
@@ -98,21 +85,16 @@ bool Watching()
 void Record(EventKind kind, int thread, int first, int last)
 {
     Recording &r = TheRecording();
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
     const int slot = r.count.fetch_add(1);
     if (slot < static_cast<int>(r.events.size())) {
-        r.events.at(static_cast<std::size_t>(slot)) =
-            RuntimeEvent{kind, thread, first, last, ns, Processor()};
+        r.events.at(static_cast<std::size_t>(slot)) = RuntimeEvent{kind, thread, first, last};
     }
 }
 
 void RecordSharedLocals(const std::uintptr_t *words, int count)
 {
     // Every frame from this one up to the stack's top is live, the forking
-    // function's among them: a word between the two is the address of one
-    // of their locals, and safe to read.
+    // function's among them: a word between the two addresses a live local.
     const int here = 0;
     const std::uintptr_t low = AddressOf(&here);
     const std::uintptr_t top = StackTop();
@@ -122,7 +104,6 @@ void RecordSharedLocals(const std::uintptr_t *words, int count)
         const std::uintptr_t word = words[i];
         if (word > low && word <= top - sizeof(int) && word % alignof(int) == 0) {
             int value = 0;
-            // The word is a live local's address.
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
             std::memcpy(&value, reinterpret_cast<const void *>(word), sizeof value);
             found.push_back(SharedInt{word, value});
@@ -130,4 +111,4 @@ void RecordSharedLocals(const std::uintptr_t *words, int count)
     }
 }
 
-} // namespace runtime_observer
+} // namespace runtime_events

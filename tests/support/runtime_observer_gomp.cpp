@@ -1,14 +1,11 @@
 // GCC's libgomp has no tools interface: a program that links this is linked
 // with --wrap for the entries that start a region, hand out sections and
-// wait, so that every call to them, the second thread's included, passes
-// through here on its way to libgomp. The join's barrier is libgomp's own and
-// reports nothing: a thread's wait there is seen only from its end of the
-// body to the join.
-#include "runtime_observer.h"
+// wait, so that every call to them, the second thread's too, passes through
+// here on its way to libgomp.
+#include "runtime_events.h"
 
 #include <omp.h>
 
-#include <array>
 #include <cstdint>
 
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming): the linker's names
@@ -25,7 +22,7 @@ void __real_GOMP_barrier();
 
 namespace {
 
-using runtime_observer::Record;
+using runtime_events::Record;
 
 struct Body {
     void (*fn)(void *);
@@ -53,33 +50,17 @@ int Requested(unsigned num_threads)
     return num_threads != 0 ? static_cast<int>(num_threads) : omp_get_max_threads();
 }
 
-// Whether each thread of a watched region holds a section.
-std::array<bool, 256> &Holding()
-{
-    static std::array<bool, 256> holding{};
-    return holding;
-}
-
-// A thread is handed section (libgomp numbers them from 1, and 0 means none
-// is left); the one that it held before, if any, is done.
+// libgomp numbers the sections from 1, and 0 means that none is left.
 unsigned HandedOut(unsigned section)
 {
-    const int thread = omp_get_thread_num();
-    bool &holding = Holding().at(static_cast<std::size_t>(thread) % Holding().size());
-    if (holding) {
-        Record(EventKind::ShareDone, thread);
-    }
-    holding = section != 0;
-    if (holding) {
-        const int index = static_cast<int>(section) - 1;
-        Record(EventKind::Share, thread, index, index);
-    }
+    const int index = static_cast<int>(section) - 1;
+    Record(EventKind::HandOut, omp_get_thread_num(), index, index);
     return section;
 }
 
 template <class Start> void Region(void *data, unsigned num_threads, int sections, Start start)
 {
-    const bool watched = runtime_observer::Watching();
+    const bool watched = runtime_events::Watching();
     if (watched) {
         Record(EventKind::Fork, 0, Requested(num_threads));
         if (sections > 0) {
@@ -92,14 +73,12 @@ template <class Start> void Region(void *data, unsigned num_threads, int section
     }
     Record(EventKind::Join, 0);
     // GCC passes the body one block in the forking function's frame: the
-    // addresses of the shared locals and the values of the firstprivate
-    // ones, in an order of the target's (for the worker, limit first on
-    // i386, last on x86-64). Only whole words that were written are read: on
-    // a 64-bit target an int shares its word with padding that never was.
+    // addresses of the shared locals and the values of the firstprivate ones,
+    // in the target's order. Only whole words that were written are read.
     constexpr int written_words = (2 * sizeof(void *) + sizeof(int)) / sizeof(std::uintptr_t);
     if (data != nullptr) {
-        runtime_observer::RecordSharedLocals(static_cast<const std::uintptr_t *>(data),
-                                             written_words);
+        runtime_events::RecordSharedLocals(static_cast<const std::uintptr_t *>(data),
+                                           written_words);
     }
 }
 
@@ -128,7 +107,7 @@ void __wrap_GOMP_parallel_sections(void (*fn)(void *), void *data, unsigned num_
 // here and is handed its first section.
 unsigned __wrap_GOMP_sections_start(unsigned count)
 {
-    if (!runtime_observer::Watching()) {
+    if (!runtime_events::Watching()) {
         return __real_GOMP_sections_start(count);
     }
     if (omp_get_thread_num() == 0) {
@@ -137,21 +116,20 @@ unsigned __wrap_GOMP_sections_start(unsigned count)
     return HandedOut(__real_GOMP_sections_start(count));
 }
 
-// A thread asks here for its next section: the call ends the section that
-// it ran before, and what it returns starts the next.
+// A thread asks here for its next section, having run the one before.
 unsigned __wrap_GOMP_sections_next()
 {
-    if (!runtime_observer::Watching()) {
+    if (!runtime_events::Watching()) {
         return __real_GOMP_sections_next();
     }
     return HandedOut(__real_GOMP_sections_next());
 }
 
-// The two ways out of a sections construct: with the construct's own
-// barrier, or without one, the region's join being the next wait.
+// The two ways out of a sections construct: with its own barrier, or
+// without one, the region's join being the next wait.
 void __wrap_GOMP_sections_end()
 {
-    if (runtime_observer::Watching()) {
+    if (runtime_events::Watching()) {
         Record(EventKind::SectionsEnd, omp_get_thread_num(), 1);
     }
     __real_GOMP_sections_end();
@@ -159,7 +137,7 @@ void __wrap_GOMP_sections_end()
 
 void __wrap_GOMP_sections_end_nowait()
 {
-    if (runtime_observer::Watching()) {
+    if (runtime_events::Watching()) {
         Record(EventKind::SectionsEnd, omp_get_thread_num(), 0);
     }
     __real_GOMP_sections_end_nowait();
@@ -167,7 +145,7 @@ void __wrap_GOMP_sections_end_nowait()
 
 void __wrap_GOMP_barrier()
 {
-    if (runtime_observer::Watching()) {
+    if (runtime_events::Watching()) {
         Record(EventKind::Barrier, omp_get_thread_num());
     }
     __real_GOMP_barrier();

@@ -1,14 +1,12 @@
-// LLVM's libomp looks for ompt_start_tool in the program as it starts up
-// and, finding this one, reports every region, implicit task, worksharing
-// construct and barrier to the callbacks below (the OpenMP tools
-// interface). Which sections a thread gets, the interface does not say:
-// Clang hands them out as the iterations of a static loop, and a program
-// that links this is linked with --wrap for the entries that start and end
-// a thread's share of it, for the barrier that a construct inside the body
-// calls, and for the one that starts a region, which the runtime reports
-// only after it has started up. Between two sections of one share the
-// runtime does nothing, and reports nothing.
-#include "runtime_observer.h"
+// LLVM's libomp finds ompt_start_tool in the program as it starts up and
+// reports each region, implicit task, worksharing construct and barrier to
+// the callbacks below (the OpenMP tools interface). Which sections a thread
+// gets, the interface does not say: Clang hands them out as the iterations
+// of a static loop, so a program that links this is linked with --wrap for
+// the entry that starts a thread's share, for the barrier that a construct
+// in the body calls, and for the one that starts a region, which the
+// runtime reports only after it has started up.
+#include "runtime_events.h"
 
 #include <omp-tools.h>
 #include <omp.h>
@@ -39,11 +37,10 @@ void __wrap___kmpc_fork_call(void *loc, std::int32_t argc, Microtask microtask, 
         a[static_cast<std::size_t>(i)] = va_arg(list, void *);
     }
     va_end(list);
-    if (runtime_observer::Watching()) {
-        // The region forks here, before the runtime starts up on its first
-        // call and reports the region; the team asked for is the thread's
-        // nthreads-var, which omp_set_num_threads sets.
-        runtime_observer::Record(EventKind::Fork, 0, omp_get_max_threads());
+    if (runtime_events::Watching()) {
+        // The team asked for is the thread's nthreads-var, which
+        // omp_set_num_threads sets.
+        runtime_events::Record(EventKind::Fork, 0, omp_get_max_threads());
     }
     switch (argc) {
     case 0:
@@ -74,7 +71,6 @@ void __real___kmpc_for_static_init_4(void *loc, std::int32_t gtid, std::int32_t 
                                      std::int32_t *last_iteration, std::int32_t *lower,
                                      std::int32_t *upper, std::int32_t *stride,
                                      std::int32_t increment, std::int32_t chunk);
-void __real___kmpc_for_static_fini(void *loc, std::int32_t gtid);
 
 void __wrap___kmpc_for_static_init_4(void *loc, std::int32_t gtid, std::int32_t schedule,
                                      std::int32_t *last_iteration, std::int32_t *lower,
@@ -83,17 +79,11 @@ void __wrap___kmpc_for_static_init_4(void *loc, std::int32_t gtid, std::int32_t 
 {
     __real___kmpc_for_static_init_4(loc, gtid, schedule, last_iteration, lower, upper, stride,
                                     increment, chunk);
-    if (runtime_observer::Watching() && *lower <= *upper) {
-        runtime_observer::Record(EventKind::Share, omp_get_thread_num(), *lower, *upper);
+    if (runtime_events::Watching()) {
+        const bool some = *lower <= *upper;
+        runtime_events::Record(EventKind::HandOut, omp_get_thread_num(), some ? *lower : -1,
+                               some ? *upper : -1);
     }
-}
-
-void __wrap___kmpc_for_static_fini(void *loc, std::int32_t gtid)
-{
-    if (runtime_observer::Watching()) {
-        runtime_observer::Record(EventKind::ShareDone, omp_get_thread_num());
-    }
-    __real___kmpc_for_static_fini(loc, gtid);
 }
 
 // A barrier inside the region's body, such as the one that ends a sections
@@ -103,8 +93,8 @@ void __real___kmpc_barrier(void *loc, std::int32_t gtid);
 
 void __wrap___kmpc_barrier(void *loc, std::int32_t gtid)
 {
-    if (runtime_observer::Watching()) {
-        runtime_observer::Record(EventKind::Barrier, omp_get_thread_num());
+    if (runtime_events::Watching()) {
+        runtime_events::Record(EventKind::Barrier, omp_get_thread_num());
     }
     __real___kmpc_barrier(loc, gtid);
 }
@@ -113,22 +103,32 @@ void __wrap___kmpc_barrier(void *loc, std::int32_t gtid)
 
 namespace {
 
-using runtime_observer::Record;
+using runtime_events::Record;
 
-// What a watched region's data and its implicit tasks' data hold: the
-// thread's number in the team, plus one, so that 0 stays "not watched".
+// What a watched region's data holds; its implicit tasks' data hold the
+// thread's number in the team plus one, so that 0 stays "not watched", and
+// above it the team's size.
 constexpr std::uint64_t watched = 1;
+constexpr int team_shift = 32;
 
 int ThreadOf(const ompt_data_t *task)
 {
-    return task != nullptr && task->value != 0 ? static_cast<int>(task->value) - 1 : -1;
+    if (task == nullptr || task->value == 0) {
+        return -1;
+    }
+    return static_cast<int>(task->value & 0xffffffffU) - 1;
+}
+
+bool AloneInItsTeam(const ompt_data_t *task)
+{
+    return (task->value >> team_shift) == 1;
 }
 
 void OnParallelBegin(ompt_data_t * /*encountering_task*/, const ompt_frame_t * /*frame*/,
                      ompt_data_t *parallel, unsigned int /*requested_parallelism*/, int /*flags*/,
                      const void * /*codeptr*/)
 {
-    if (runtime_observer::Watching()) {
+    if (runtime_events::Watching()) {
         parallel->value = watched;
     }
 }
@@ -142,7 +142,7 @@ void OnParallelEnd(ompt_data_t *parallel, ompt_data_t * /*encountering_task*/, i
 }
 
 void OnImplicitTask(ompt_scope_endpoint_t endpoint, ompt_data_t *parallel, ompt_data_t *task,
-                    unsigned int /*actual_parallelism*/, unsigned int index, int flags)
+                    unsigned int actual_parallelism, unsigned int index, int flags)
 {
     // The initial task of the program is reported here too; it runs no
     // region's body. At the end the region may already be gone.
@@ -150,8 +150,11 @@ void OnImplicitTask(ompt_scope_endpoint_t endpoint, ompt_data_t *parallel, ompt_
         return;
     }
     if (endpoint == ompt_scope_begin && parallel != nullptr && parallel->value == watched) {
-        task->value = index + 1;
+        task->value = (std::uint64_t{actual_parallelism} << team_shift) | (index + 1U);
         Record(EventKind::Enter, static_cast<int>(index));
+    } else if (endpoint == ompt_scope_end && ThreadOf(task) >= 0 && AloneInItsTeam(task)) {
+        // A team of one has no barrier at its join: its body ends here.
+        Record(EventKind::Leave, ThreadOf(task));
     }
 }
 
@@ -164,19 +167,17 @@ void OnWork(ompt_work_t work_type, ompt_scope_endpoint_t endpoint, ompt_data_t *
     }
 }
 
-// The region's body ends where its closing barrier begins.
+// The region's body ends where the join's barrier begins. libomp before 15
+// reports that barrier under the older, general kind, which a worksharing
+// construct's own barrier shares: a thread may then leave more than once.
 void OnSyncRegion(ompt_sync_region_t kind, ompt_scope_endpoint_t endpoint,
                   ompt_data_t * /*parallel*/, ompt_data_t *task, const void * /*codeptr*/)
 {
     const int thread = ThreadOf(task);
-    if (thread < 0 || (kind != ompt_sync_region_barrier_implicit_parallel &&
-                       kind != ompt_sync_region_barrier_implicit)) {
-        return;
-    }
-    if (endpoint == ompt_scope_begin) {
+    if (thread >= 0 && endpoint == ompt_scope_begin &&
+        (kind == ompt_sync_region_barrier_implicit_parallel ||
+         kind == ompt_sync_region_barrier_implicit)) {
         Record(EventKind::Leave, thread);
-    } else {
-        Record(EventKind::WaitEnd, thread);
     }
 }
 

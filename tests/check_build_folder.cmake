@@ -1,0 +1,57 @@
+# Configures the sources in SOURCE (with GENERATOR and CXX) into folders in
+# FOLDER whose paths hold blanks and glob characters: one that holds a
+# user's files (a Makefile, src/Makefile and a file named parity_count) is
+# refused, twice, with the user's files as they were; an empty one
+# configures, and configures again as the project's own.
+# Run with cmake -DSOURCE=... -DFOLDER=... -DGENERATOR=... -DCXX=... -P this file.
+
+function(configure folder out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${folder} -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${CXX} -DBUILD_TESTING=OFF
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${out} "${status}" PARENT_SCOPE)
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+# The user's files with their contents.
+function(their_files out folder)
+  set(files "")
+  foreach(name IN ITEMS Makefile src/Makefile parity_count)
+    if(EXISTS "${folder}/${name}")
+      file(READ "${folder}/${name}" content)
+      list(APPEND files "${name}=${content}")
+    else()
+      list(APPEND files "${name} missing")
+    endif()
+  endforeach()
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+set(theirs "${FOLDER}/their work [1]*")
+file(MAKE_DIRECTORY "${theirs}/src")
+foreach(name IN ITEMS Makefile src/Makefile parity_count)
+  file(WRITE "${theirs}/${name}" "the user's own ${name}\n")
+endforeach()
+their_files(before "${theirs}")
+foreach(attempt IN ITEMS first second)
+  configure("${theirs}" status)
+  if(status EQUAL 0 OR NOT output MATCHES "holds 3 files or folders of its own")
+    message(FATAL_ERROR "the ${attempt} configure into a folder of the user's files did not "
+      "refuse it (exit ${status}):\n${output}")
+  endif()
+  their_files(after "${theirs}")
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the ${attempt} configure changed the user's files: ${after}")
+  endif()
+endforeach()
+
+set(empty "${FOLDER}/empty [2]?")
+file(MAKE_DIRECTORY "${empty}")
+foreach(attempt IN ITEMS first again)
+  configure("${empty}" status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the ${attempt} configure into an empty folder failed:\n${output}")
+  endif()
+endforeach()
+message(STATUS "a folder of the user's files refused twice and left as it was; an empty one "
+  "configured, and again")
