@@ -11,10 +11,9 @@
 #   windows    the Windows cross build and its tests under Wine
 #   packages   the release packages and their checks
 #   roots      fresh Debian roots for the scripts that make them
-#   checks     the other scripts' tools
 #   lab        the laboratory
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
-usage ".ci/install-packages.sh TASK... (program tests clang lint cross windows packages roots checks lab, or all)"
+usage ".ci/install-packages.sh TASK... (program tests clang lint cross windows packages roots lab, or all)"
 [ $# -gt 0 ] || usage_error
 
 # The other Linux architectures' compilers and runtimes, from the table of
@@ -36,22 +35,21 @@ mingw_compiler="g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
 mingw="$mingw_compiler wine wine32:i386"
 declare -A wanted=(
     [program]="build-essential cmake"
-    [tests]="build-essential cmake libgtest-dev"
+    [tests]="build-essential cmake libgtest-dev valgrind"
     # libclang-rt-dev holds ThreadSanitizer's runtime, which clang only recommends.
     [clang]="clang libomp-dev libclang-rt-dev"
     # clang-tidy reads the omp.h of LLVM's OpenMP runtime, and for the
     # Windows build the MinGW compiler's headers.
-    [lint]="clang-tidy cppcheck clang-format libomp-dev $mingw_compiler"
+    [lint]="clang-tidy cppcheck clang-format libomp-dev googletest $mingw_compiler"
     [cross]="build-essential cmake $cross"
     [windows]="build-essential cmake googletest $mingw icoutils libxml2-utils"
     # groff-base renders the manual page.
     [packages]="build-essential cmake dpkg-dev file strip-nondeterminism lintian groff-base unzip
         $mingw reprotest diffoscope-minimal faketime sudo debootstrap git"
     [roots]="debootstrap git util-linux mount python3"
-    [checks]="valgrind util-linux git sudo python3"
     # gnuplot draws the pictures, which rsvg-convert renders.
-    [lab]="build-essential cmake clang libomp-dev clang-tidy cppcheck binutils gnuplot-nox
-        librsvg2-bin fonts-dejavu-core python3 locales-all"
+    [lab]="build-essential cmake clang libomp-dev clang-tidy cppcheck clang-format binutils
+        gnuplot-nox librsvg2-bin fonts-dejavu-core python3"
 )
 tasks=("$@")
 if [[ " ${tasks[*]} " == *" all "* ]]; then

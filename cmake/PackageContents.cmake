@@ -1,7 +1,8 @@
 # Run by cpack after it has made the packages (CPACK_POST_BUILD_SCRIPTS):
 # each must hold what an install holds (CPACK_PARITY_COUNT_FILES, relative
-# to the prefix), a .deb its dependencies too, and every file that a README
-# in it points at as "NAME, beside this README" beside it; else the package
+# to the prefix), a .deb its dependencies too, and every file that its
+# README names as "NAME, beside this README" or links beside it, and no
+# picture, which no package holds; else the package
 # step fails, saying what is missing, and leaves no such package behind.
 # CPACK_PARITY_COUNT_README is the
 # README that the packages hold.
@@ -40,9 +41,15 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       list(APPEND missing "${root}${file}")
     endif()
   endforeach()
-  # What the README names beside itself.
+  # What the README names beside itself, or links, or shows.
   file(READ "${CPACK_PARITY_COUNT_README}" readme)
+  if(readme MATCHES "!\\[")
+    list(APPEND missing "the pictures that its README shows")
+  endif()
   string(REGEX MATCHALL "[A-Za-z0-9_.-]+, beside this README" pointed "${readme}")
+  string(REGEX MATCHALL "\\]\\([^)#:]+\\)" links "${readme}")
+  list(TRANSFORM links REPLACE "^\\]\\((.*)\\)$" "\\1, beside this README")
+  list(APPEND pointed ${links})
   set(readmes ${held})
   list(FILTER readmes INCLUDE REGEX "(^|/)README\\.md$")
   foreach(readme_path IN LISTS readmes)

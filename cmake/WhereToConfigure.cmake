@@ -1,6 +1,8 @@
 # Included first by each CMakeLists.txt of the project: it configures from
-# its top folder into a build folder that is empty or already its own (its
-# cache names these sources). Anything else stops here, saying what to run.
+# its top folder into a build folder that holds nothing of anyone's: empty,
+# already this project's (its cache names these sources), or holding only
+# other build folders (the presets' in build/), which a build never enters.
+# Anything else stops here, saying what to run instead.
 get_filename_component(parity_count_top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(parity_count_configure "cmake -S ${parity_count_top} -B ${parity_count_top}/build")
 if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
@@ -15,8 +17,16 @@ endif()
 if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR AND NOT DEFINED CACHE{parity_count_BINARY_DIR})
   # The folder's entries, its path's glob characters taken as themselves.
   string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${CMAKE_BINARY_DIR}")
-  file(GLOB theirs LIST_DIRECTORIES true RELATIVE "${CMAKE_BINARY_DIR}" "${pattern}/*")
-  list(REMOVE_ITEM theirs CMakeCache.txt CMakeFiles)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${CMAKE_BINARY_DIR}" "${pattern}/*")
+  list(REMOVE_ITEM entries CMakeCache.txt CMakeFiles)
+  set(theirs "")
+  foreach(entry IN LISTS entries)
+    set(path "${CMAKE_BINARY_DIR}/${entry}")
+    if(NOT IS_DIRECTORY "${path}" OR IS_SYMLINK "${path}"
+       OR NOT (EXISTS "${path}/CMakeCache.txt" OR IS_DIRECTORY "${path}/CMakeFiles"))
+      list(APPEND theirs "${entry}")
+    endif()
+  endforeach()
   if(CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR OR theirs)
     list(LENGTH theirs count)
     list(SUBLIST theirs 0 5 shown)

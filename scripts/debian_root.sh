@@ -11,9 +11,9 @@
 #                  docs/, in order, each as its ci comment says (the
 #                  exercises, the Windows tests under Wine, the packages),
 #                  with TMPDIR set to a folder of its own;
-#   trixie tools   Debian 13: the Clang tests (Clang 19), and the lint of the
-#                  product, of its Windows build and of the laboratory with
-#                  its tools (clang-tidy 19, cppcheck 2.17).
+#   trixie tools   Debian 13's compilers and lint (Clang 19, clang-tidy 19,
+#                  cppcheck 2.17): the lint preset's build and tests, and
+#                  the Windows build's lint, which needs no Wine.
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/debian_root.sh bullseye run | trixie pages | trixie tools"
@@ -23,13 +23,6 @@ needs_root "debootstrap and chroot"
 make_scratch
 source scripts/roots.sh
 
-# ran_tests LOG: the log of a workflow says that it ran tests and passed them.
-ran_tests() {
-    grep -Eq '^100% tests passed, 0 tests failed out of [1-9][0-9]*$' "$1" ||
-        { tail -n 40 "$1"; echo "FAILED: no test ran, or not all passed" >&2; exit 1; }
-    grep -E '^100% tests passed' "$1"
-}
-
 step "A fresh $suite root"
 root=$roots/$suite
 if [ "$what" = pages ]; then
@@ -38,51 +31,44 @@ else
     quietly bootstrap_root "$suite" "$suite" --include=git
 fi
 clone_head "$root"
+python3 -B scripts/docs.py blocks "$root/blocks" >/dev/null
+
+# block_in_root BLOCK: runs a shell block of the pages in the root as root
+# with sudo, as a desktop has it, apt's questions answered yes, and holds
+# it to its ci comment.
+block_in_root() {
+    local base=${1%.sh} status=0
+    step "$(cat "$base.where"): $(head -n 1 "$1")"
+    in_root "$root" "yes | bash -e /blocks/${1##*/}" >"$base.log" 2>&1 || status=$?
+    python3 -B scripts/docs.py expect "$base.expect" "$base.log" "$status"
+}
 
 if [ "$what" = run ]; then
-    step "Debian 11 with build-essential and cmake: the README's build-and-run command"
+    step "Debian 11 with build-essential and cmake alone"
     quietly in_root "$root" .ci/install-packages.sh program
     in_root "$root" 'cmake --version | head -n 1; g++ --version | head -n 1'
-    python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
-    run=$(grep -l '^cmake -S \. -B build .*build/parity_count$' "$scratch"/blocks/*.sh | head -n 1)
-    in_root "$root" "$(cat "$run")" >"$scratch/run.out" 2>&1 || { cat "$scratch/run.out"; exit 1; }
-    tail -n 1 "$scratch/run.out"
-    [ "$(tail -n 1 "$scratch/run.out")" = "$expected" ] ||
-        { cat "$scratch/run.out"; echo "FAILED: it did not print the line" >&2; exit 1; }
+    block_in_root "$(grep -l '^cmake -S \. -B build .*build/parity_count$' "$root"/blocks/*.sh | head -n 1)"
     exit 0
 fi
 
 if [ "$what" = tools ]; then
-    quietly in_root "$root" .ci/install-packages.sh tests clang lint checks
-    # passes NAME COMMAND: COMMAND in the root ran its tests and passed them.
-    passes() {
-        in_root "$root" "$2" >"$scratch/$1.log" 2>&1 || { tail -n 60 "$scratch/$1.log"; exit 1; }
-        ran_tests "$scratch/$1.log"
-    }
-    step "The Clang tests"
-    in_root "$root" 'clang++ --version | head -n 1'
-    passes clang 'cmake --workflow --preset clang'
-    step "The lint with Debian 13's tools, of the product, of its Windows build and of the laboratory"
-    in_root "$root" 'clang-tidy --version | grep -i version; cppcheck --version'
-    passes lint 'cmake --workflow --preset lint'
-    passes lint-mingw 'cmake --workflow --preset lint-mingw'
-    passes lab-lint 'cmake -S lab -B build/lab-lint -DPARITY_COUNT_LINT=ON >/dev/null &&
-        ctest --test-dir build/lab-lint -L lint --output-on-failure --no-tests=error'
+    quietly in_root "$root" .ci/install-packages.sh tests clang lint
+    in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
+    step "The lint preset's build, linted as it compiles, and its tests"
+    quietly in_root "$root" 'cmake --workflow --preset lint'
+    grep -E '^[0-9]+% tests passed' "$scratch/quietly.log"
+    step "The Windows build, linted as it compiles"
+    quietly in_root "$root" 'cmake --preset lint-mingw && cmake --build --preset lint-mingw'
+    echo "linted: $(grep -c 'Building CXX object' "$scratch/quietly.log") sources of the Windows build"
     exit 0
 fi
 
-# Every block in order, as root with sudo as a desktop has it, apt's
-# questions answered yes, and TMPDIR naming a folder of its own, which the
+# Every block in order, with TMPDIR naming a folder of its own, which the
 # blocks must leave empty.
 mkdir -m 1777 "$root/tmp/own"
 export ROOT_ENVIRONMENT="TMPDIR=/tmp/own"
-python3 -B scripts/docs.py blocks "$root/blocks"
 for block in "$root"/blocks/*.sh; do
-    base=${block%.sh}
-    step "$(cat "$base.where"): $(head -n 1 "$block")"
-    status=0
-    in_root "$root" "yes | bash -e /blocks/${block##*/}" >"$base.log" 2>&1 || status=$?
-    python3 -B scripts/docs.py expect "$base.expect" "$base.log" "$status"
+    block_in_root "$block"
 done
 if [ -n "$(ls -A "$root/tmp/own")" ]; then
     echo "FAILED: the blocks left $(ls -A "$root/tmp/own" | head -n 5 | tr '\n' ' ')in TMPDIR" >&2

@@ -7,7 +7,8 @@ the order that the README links them, and lab/README.md.
       that may follow it, <!-- ci: exit N; prints REGEX; ... --> (exit 0 and
       nothing printed in particular where there is none; "prints the result
       line" for the line that tests/result_line.txt holds, "prints the result
-      line in CR LF" for it as Windows writes it), and DIR/NNN.where, the
+      line in CR LF" for it as Windows writes it, "passes its tests" for
+      CTest's summary of a suite that passed whole), and DIR/NNN.where, the
       page and line
   python3 scripts/docs.py expect NNN.expect LOG STATUS
       whether a block that exited with STATUS, its output in LOG, did what
@@ -16,7 +17,8 @@ the order that the README links them, and lab/README.md.
       every file, folder and preset that a page names, inline or in a block,
       exists; every code block that says where it is from stands there; the
       package names carry the project's version
-Run by scripts/readme.sh, scripts/docs_check.sh and scripts/debian_root.sh."""
+Run by scripts/readme.sh, scripts/docs_check.sh, scripts/hostile_caller.sh
+and scripts/debian_root.sh; scripts/test_docs.py tests it."""
 
 import glob
 import json
@@ -26,13 +28,15 @@ import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 FENCE = re.compile(r"^( *)```(\w*)\s*$")
+SUITE_PASSED = r"^100% tests passed, 0 tests failed out of [1-9][0-9]*$"
 
 
 def pages(with_lab=True):
     order = ["README.md"]
     with open(os.path.join(TOP, "README.md"), encoding="utf-8") as readme:
         for link in re.findall(r"\]\((docs/[^)#]+\.md)\)", readme.read()):
-            if link not in order:
+            # A link to no page is the check's finding, not a page to read.
+            if link not in order and os.path.exists(os.path.join(TOP, link)):
                 order.append(link)
     return order + (["lab/README.md"] if with_lab else [])
 
@@ -59,6 +63,8 @@ def blocks(page):
         expect = {"exit": 0, "prints": []}
         following = lines[i].strip() if i < len(lines) else ""
         ci = re.fullmatch(r"<!-- ci: (.*) -->", following)
+        if following.startswith("<!-- ci:") and not ci:
+            sys.exit(f"{page}:{i + 1}: a ci comment that does not end in -->")
         if ci:
             for clause in ci.group(1).split("; "):
                 word, _, rest = clause.partition(" ")
@@ -68,6 +74,8 @@ def blocks(page):
                     expect["prints"].append(f"^{re.escape(result_line())}$")
                 elif clause == "prints the result line in CR LF":
                     expect["prints"].append(f"^{re.escape(result_line())}\r$")
+                elif clause == "passes its tests":
+                    expect["prints"].append(SUITE_PASSED)
                 elif word == "prints":
                     expect["prints"].append(rest)
                 else:
@@ -102,23 +110,35 @@ def write_blocks(into):
     print(f"{n} shell blocks of {', '.join(pages(with_lab=False))}")
 
 
-def expect(expect_path, log_path, status):
-    with open(expect_path, encoding="utf-8") as source:
-        wanted = json.load(source)
-    with open(log_path, encoding="utf-8", errors="replace", newline="") as source:
-        lines = source.read().split("\n")
+def findings_of_run(wanted, output, status):
+    """How a block's run, its output and exit status, differs from what its
+    comment wants."""
+    lines = output.split("\n")
     findings = []
     if status != wanted["exit"]:
         findings.append(f"it exited {status}, not {wanted['exit']}")
     for pattern in wanted["prints"]:
         if not any(re.search(pattern, line) for line in lines):
             findings.append(f"it printed no line that matches {pattern}")
+    return findings
+
+
+def expect(expect_path, log_path, status):
+    with open(expect_path, encoding="utf-8") as source:
+        wanted = json.load(source)
+    with open(log_path, encoding="utf-8", errors="replace", newline="") as source:
+        output = source.read()
+    lines = output.split("\n")
+    findings = findings_of_run(wanted, output, status)
     if findings:
         print("\n".join(lines[-60:]))
         for finding in findings:
             print(f"FAILED: {finding} ({log_path})", file=sys.stderr)
         sys.exit(1)
-    print(f"exit {status}" + "".join(f"; a line that matches {p}" for p in wanted["prints"]))
+    # Each line that a pattern wanted, as it stood.
+    print(f"exit {status}, as wanted, and the lines wanted:")
+    for pattern in wanted["prints"]:
+        print(next(line for line in lines if re.search(pattern, line)))
 
 
 def presets():
@@ -142,7 +162,8 @@ TOP_FILES = re.compile(r"(?<![\w./-])(README\.md|LICENSE|CMakeLists\.txt|CMakePr
 MADE = ("build/",)
 
 
-def check():
+def findings_of_pages():
+    """What the pages name that the tree lacks, or quote that it does not hold."""
     findings = []
     known = presets()
     version = project_version()
@@ -174,12 +195,17 @@ def check():
             quoted = [l.rstrip() for l in body.rstrip("\n").split("\n")]
             if not any(lines[k:k + len(quoted)] == quoted for k in range(len(lines))):
                 findings.append(f"{page}:{line}: the block is not what {origin} holds")
+    return findings
+
+
+def check():
+    findings = findings_of_pages()
     for finding in findings:
         print("FAILED: " + finding, file=sys.stderr)
     if findings:
         sys.exit(1)
     print(f"{', '.join(pages())}: every file, folder and preset that they name exists, every "
-          f"quoted block stands where it says, every package is of version {version}")
+          f"quoted block stands where it says, every package is of version {project_version()}")
 
 
 def main(args):

@@ -8,6 +8,11 @@
 # once it has read its arguments, a scratch folder of its own
 # (make_scratch) that goes however the script ends, but for SIGKILL, which
 # leaves it in TMPDIR (parity_count.XXXXXX).
+# Sourced, never run: run, it would set up nothing for anyone.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    echo "$0: the scripts' library, to be sourced by a script, not run" >&2
+    exit 2
+fi
 
 top=$(dirname "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")")
 unset CDPATH
@@ -49,13 +54,14 @@ make_scratch() {
     trap 'exit 129' HUP
 }
 
-# one_at_a_time NAME: a second run of the script in this checkout waits for
-# the first, saying so (the folders that it writes are the checkout's).
+# one_at_a_time FOLDER: a second run of the script that writes FOLDER (of
+# the checkout, made where missing) waits for the first, saying so; the lock
+# is on the folder itself, so that it leaves nothing beside it.
 one_at_a_time() {
-    mkdir -p build/locks
-    exec 8>"build/locks/$1"
+    mkdir -p "$1"
+    exec 8<"$1"
     if ! flock -n 8; then
-        echo "$0: another run of it in $top goes first; waiting"
+        echo "$0: another run in $top/$1 goes first; waiting"
         flock 8
     fi
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 [ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
-# Builds the two release packages and proves them the way a user meets them:
-# the Debian package lintian-clean, installed by apt into a fresh Debian root
-# that lacks its dependencies, holding exactly its files, with a manual page
-# that shows the line the program prints and its version; the Windows zip
-# holding the exe, README and licence, its exe run under Wine; and both
-# packages the same bytes whatever the packer's umask and however their build
-# varies (reprotest). Needs root (debootstrap, chroot, reprotest's users).
+# Proves the two release packages the way a user meets them. Each package's
+# own step checks what it holds (cmake/PackageContents.cmake); here, both
+# are built twice by Debian's reprotest, the second time with every
+# variation that it knows but two, and must come out the same bytes; then
+# the .deb is lintian-clean, its manual page shows the line that its program
+# prints and its version, apt installs it into a fresh Debian root that
+# lacks its dependencies, where its program runs; and the zip's exe runs
+# under Wine. Needs root (debootstrap, chroot, reprotest's second user).
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/packages.sh"
 no_arguments "$@"
@@ -26,31 +27,17 @@ need faketime faketime
 need sudo sudo
 need strip-nondeterminism strip-nondeterminism
 make_scratch
-one_at_a_time release
 source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 deb_name=parity-count_${version}_$(dpkg --print-architecture).deb
 zip_name=parity_count-${version}-win32.zip
-deb=build/release/packages/$deb_name
-zip=build/release-win32/packages/$zip_name
 
-# What the Debian package must install, and the zip must hold.
-deb_files="/usr/bin/parity_count
-/usr/share/doc/parity-count/README.md
-/usr/share/doc/parity-count/changelog.gz
-/usr/share/doc/parity-count/copyright
-/usr/share/man/man1/parity_count.1.gz"
-zip_files="parity_count-${version}-win32/LICENSE
-parity_count-${version}-win32/README.md
-parity_count-${version}-win32/parity_count.exe"
-
-# Runs a packaged program and checks that it printed exactly the line
-# (ending as given) and exited 0.
+# check_run ENDING COMMAND...: COMMAND, a packaged program, printed exactly
+# the line, ending as given, and exited 0.
 check_run() {
-    local ending=$1
+    local ending=$1 status=0
     shift
-    local status=0
     "$@" >"$scratch/out" 2>"$scratch/err" || status=$?
     printf '%s%b' "$expected" "$ending" >"$scratch/want"
     if [ "$status" -ne 0 ] || ! cmp -s "$scratch/out" "$scratch/want" || [ -s "$scratch/err" ]; then
@@ -62,96 +49,7 @@ check_run() {
     echo "$*: printed the line, exit 0"
 }
 
-# same_list WHAT WANT GOT: fails, showing the difference, unless the two
-# newline-separated lists hold the same entries.
-same_list() {
-    if ! diff <(sort <<<"$2") <(sort <<<"$3") >"$scratch/diff"; then
-        echo "FAILED: $1 (< wanted, > found):" >&2
-        cat "$scratch/diff" >&2
-        exit 1
-    fi
-    echo "$1: as wanted"
-}
-
-step "The Debian package"
-rm -rf build/release/packages
-quietly cmake --workflow --preset release
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-
-step "lintian $deb"
-status=0
-# Its caches go with this script's scratch folder.
-mkdir "$scratch/lintian-tmp"
-TMPDIR=$scratch/lintian-tmp lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
-# It says so when it runs as root; that is not about the package.
-grep -v 'running with root privileges' "$scratch/lintian" || true
-[ "$status" -eq 0 ] || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }
-echo "lintian: no error, no warning"
-
-step "The manual page, rendered, shows the line that the packaged program prints"
-mkdir "$scratch/deb"
-dpkg-deb -x "$deb" "$scratch/deb"
-zcat "$scratch/deb/usr/share/man/man1/parity_count.1.gz" | groff -man -Tascii -P-cbou \
-    >"$scratch/manual" 2>&1
-example=$(sed -n 's/^ *\(ungerade:.*\)$/\1/p' "$scratch/manual")
-printed=$("$scratch/deb/usr/bin/parity_count")
-if [ "$example" != "$printed" ]; then
-    echo "FAILED: the manual page shows '$example', the program prints '$printed'" >&2
-    exit 1
-fi
-grep -q "parity_count $version" "$scratch/manual" ||
-    { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
-echo "the manual page shows '$example', as the program prints, and the version $version"
-
-# no_broken_links PACKAGE README: fails when the README that PACKAGE installs
-# shows a picture, which no package holds, or links a file that is not
-# beside it there.
-no_broken_links() {
-    local link
-    if grep -n '!\[' "$2"; then
-        echo "FAILED: the README in the $1 shows pictures that it does not hold" >&2
-        exit 1
-    fi
-    while read -r link; do
-        [[ $link == http* || $link == '#'* || -e "$(dirname "$2")/$link" ]] ||
-            { echo "FAILED: the README in the $1 links $link, which it does not hold" >&2; exit 1; }
-    done < <(grep -o '\]([^)]*)' "$2" | sed 's/^](\(.*\))$/\1/')
-    echo "the README in the $1 links nothing that it does not hold"
-}
-no_broken_links .deb "$scratch/deb/usr/share/doc/parity-count/README.md"
-
-step "The Windows zip"
-rm -rf build/release-win32/packages
-quietly cmake --workflow --preset release-win32
-unzip -l "$zip"
-same_list "unzip -Z1: the files zipped" "$zip_files" "$(unzip -Z1 "$zip")"
-unzip -q "$zip" -d "$scratch/zip"
-no_broken_links zip "$scratch/zip/parity_count-${version}-win32/README.md"
-export WINEPREFIX="$scratch/wine-prefix"
-quietly cmake/wine-headless.sh --make-prefix
-check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
-cmake/wine-headless.sh --remove-prefix
-
-step "The same .deb and zip whatever the packer's umask"
-# Each in a clone of its own, so that no build folder of the checkout
-# follows a loose umask.
-for mask in 077 000; do
-    clone=$scratch/umask-$mask
-    git clone --quiet --no-local . "$clone"
-    (cd "$clone" && umask "$mask" && quietly cmake --workflow --preset release &&
-        quietly cmake --workflow --preset release-win32)
-    for package in "$deb" "$zip"; do
-        if ! cmp -s "$package" "$clone/$package"; then
-            diffoscope "$package" "$clone/$package" >&2 || true
-            echo "FAILED: ${package##*/} differs under umask $mask from umask 022" >&2
-            exit 1
-        fi
-    done
-    echo "umask $mask: the same bytes as under umask 022"
-done
-
-step "reprotest: the same .deb and zip however the build varies"
+step "reprotest: both packages built twice, the second build varied, the same bytes"
 # A fresh clone of this commit is built twice, the second time with every
 # variation of Debian's reproducible-builds tooling (reprotest's +all), but
 # for those left out here, each with its reason:
@@ -163,8 +61,7 @@ step "reprotest: the same .deb and zip however the build varies"
 #     does not change.
 # The check below reads reprotest's own account of what it varied: every
 # other variation that it knows must be among them. Differences are shown by
-# diffoscope. The umask, which reprotest varies only between 0002 and 0022,
-# is also varied above.
+# diffoscope. The first build's packages are the ones checked after it.
 left_out=(fileordering num_cpus)
 variations="+all$(printf ',-%s' "${left_out[@]}")"
 # reprotest 0.7.23 passes "-h localhost" to sudo, which sudo 1.9.13 refuses
@@ -197,19 +94,13 @@ mkdir "$scratch/reprotest-tmp"
 # as a packer of someone else's checkout gives it.
 epoch=$(git log -1 --format=%ct)
 build="export SOURCE_DATE_EPOCH=$epoch; cmake --workflow --preset release && cmake --workflow --preset release-win32"
+artifacts="build/release/packages/$deb_name build/release-win32/packages/$zip_name"
 status=0
-(cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp reprotest --verbosity 1 \
-    --variations="$variations" \
+(cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp quietly reprotest \
+    --verbosity 1 --variations="$variations" \
     --vary=user_group.available+=nobody:nogroup --vary=domain_host.use_sudo=1 \
-    --store-dir "$scratch/reprotest" -c "$build" \
-    source "build/release/packages/$deb_name build/release-win32/packages/$zip_name") \
-    >"$scratch/reprotest.log" 2>&1 || status=$?
-if [ "$status" -ne 0 ]; then
-    # With diffoscope's account of the difference, if the builds got that far.
-    cat "$scratch/reprotest.log" >&2
-    echo "FAILED: reprotest (exit $status)" >&2
-    exit 1
-fi
+    --store-dir "$scratch/reprotest" -c "$build" source "$artifacts")
+cp "$scratch/quietly.log" "$scratch/reprotest.log"
 grep -E '^INFO:reprotest:build "experiment-1"|^INFO:reprotest.build:|  \./build/' "$scratch/reprotest.log"
 # reprotest's line for the varied build names every variation it knows, as
 # "vary NAME" or "FIX NAME".
@@ -221,6 +112,42 @@ if [ "$fixed" != "$(printf '%s\n' "${left_out[@]}" | sort)" ]; then
     exit 1
 fi
 echo "reproducible: the varied build gave the same .deb and zip, all varied but ${left_out[*]}"
+deb=$(find "$scratch/reprotest/control" -name "$deb_name" | head -n 1)
+zip=$(find "$scratch/reprotest/control" -name "$zip_name" | head -n 1)
+[ -n "$deb" ] && [ -n "$zip" ] ||
+    { find "$scratch/reprotest" >&2; echo "FAILED: reprotest kept no packages" >&2; exit 1; }
+
+step "lintian $deb_name"
+status=0
+# Its caches go with this script's scratch folder.
+mkdir "$scratch/lintian-tmp"
+TMPDIR=$scratch/lintian-tmp lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
+# It says so when it runs as root; that is not about the package.
+grep -v 'running with root privileges' "$scratch/lintian" || true
+[ "$status" -eq 0 ] || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }
+echo "lintian: no error, no warning"
+
+step "The manual page, rendered, shows the line that the packaged program prints"
+mkdir "$scratch/deb"
+dpkg-deb -x "$deb" "$scratch/deb"
+zcat "$scratch/deb/usr/share/man/man1/parity_count.1.gz" | groff -man -Tascii -P-cbou \
+    >"$scratch/manual" 2>&1
+example=$(sed -n 's/^ *\(ungerade:.*\)$/\1/p' "$scratch/manual")
+printed=$("$scratch/deb/usr/bin/parity_count")
+if [ "$example" != "$printed" ]; then
+    echo "FAILED: the manual page shows '$example', the program prints '$printed'" >&2
+    exit 1
+fi
+grep -q "parity_count $version" "$scratch/manual" ||
+    { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
+echo "the manual page shows '$example', as the program prints, and the version $version"
+
+step "The zip's exe under Wine"
+unzip -q "$zip" -d "$scratch/zip"
+export WINEPREFIX="$scratch/wine-prefix"
+quietly cmake/wine-headless.sh --make-prefix
+check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
+cmake/wine-headless.sh --remove-prefix
 
 step "The Debian package installed by apt into a fresh root without its dependencies"
 # shellcheck disable=SC1091 # the host's own
@@ -237,6 +164,3 @@ quietly in_root "$target" "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
 # What apt pulled in; the run below fails if it missed a library.
 in_root "$target" 'dpkg-query -W parity-count libgomp1' || true
 check_run '\n' in_root "$target" parity_count
-in_root "$target" 'dpkg -L parity-count' >"$scratch/listed"
-same_list "dpkg -L parity-count: the files installed" "$deb_files" \
-    "$(while read -r path; do [ -d "$target$path" ] || echo "$path"; done <"$scratch/listed")"

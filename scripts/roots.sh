@@ -6,6 +6,11 @@
 # mount in it, when its command ends or when the script that started it
 # dies, SIGKILL included. So these run from the script's own shell, never
 # from a subshell (a pipeline, or $(...)), whose end would not end them.
+# Sourced, never run: run, it would set up nothing for anyone.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    echo "$0: a part of the scripts that make Debian roots, to be sourced by a script, not run" >&2
+    exit 2
+fi
 needs_root "debootstrap and chroot"
 need debootstrap debootstrap
 

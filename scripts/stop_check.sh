@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 [ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Kills a script with SIGKILL half-way through making a Debian root, once as
-# started by hand and once as a CI row (.ci/run starts each in a namespace of
+# started by hand and once as a CI row (.ci/row starts each in a namespace of
 # its own), and finds no process and no mount of it left: the kernel ends
 # them with the namespace in which they run (scripts/lib.sh, in_namespace).
 # What may stay is the scratch folder in TMPDIR, which this removes. Needs

@@ -1,8 +1,10 @@
 # Configures the sources in SOURCE (with GENERATOR and CXX) into folders in
 # FOLDER whose paths hold blanks and glob characters: one that holds a
 # user's files (a Makefile, src/Makefile and a file named parity_count) is
-# refused, twice, with the user's files as they were; an empty one
-# configures, and configures again as the project's own.
+# refused, twice, with the user's files as they were, and so is one that
+# holds only a folder of the user's; an empty one configures, and configures
+# again as the project's own, and one that holds only another build folder
+# configures.
 # Run with cmake -DSOURCE=... -DFOLDER=... -DGENERATOR=... -DCXX=... -P this file.
 
 function(configure folder out)
@@ -45,6 +47,14 @@ foreach(attempt IN ITEMS first second)
   endif()
 endforeach()
 
+set(folder_only "${FOLDER}/photos [4]")
+file(MAKE_DIRECTORY "${folder_only}/holiday")
+configure("${folder_only}" status)
+if(status EQUAL 0 OR NOT output MATCHES "holds 1 files or folders of its own \\(holiday\\)")
+  message(FATAL_ERROR "a configure into a folder that holds a folder of the user's did not "
+    "refuse it (exit ${status}):\n${output}")
+endif()
+
 set(empty "${FOLDER}/empty [2]?")
 file(MAKE_DIRECTORY "${empty}")
 foreach(attempt IN ITEMS first again)
@@ -53,5 +63,10 @@ foreach(attempt IN ITEMS first again)
     message(FATAL_ERROR "the ${attempt} configure into an empty folder failed:\n${output}")
   endif()
 endforeach()
-message(STATUS "a folder of the user's files refused twice and left as it was; an empty one "
-  "configured, and again")
+configure("${FOLDER}/builds/inner" status)
+configure("${FOLDER}/builds" status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the configure into a folder that holds only a build folder failed:\n${output}")
+endif()
+message(STATUS "a folder of the user's files refused twice and left as it was, a folder of "
+  "the user's folder refused; an empty one configured, and again, and one of build folders")
