@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 [ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Builds the laboratory (lab/CMakeLists.txt) with GCC and with Clang, runs
-# its benchmarks, and has its analysis (lab/analysis) make every figure of
+# its benchmarks in an environment of their own (the caller's settings stay
+# out), and has its analysis (lab/analysis) make every figure of
 # lab/README.md, and the front README's sentences about the runs, from their
-# samples; draws the pictures (lab/pictures/*.gp), renders each to PNG as a
-# viewer would, and checks each against its data and against its run's own
-# record (lab/analysis/check_pictures.py). No check compares two times: what
-# is checked holds whatever the machine's speed (each team was the size
-# asked for, every time and CPU time is above zero).
-#   lab/benchmarks.sh           the full run, about 45 minutes: rewrites
+# samples; draws the pictures (lab/pictures/*.gp), checks each against its
+# data and its run's record (lab/analysis/check_pictures.py) and renders it
+# to PNG as a viewer would. Nothing compares two times: what is checked
+# holds whatever the machine's speed.
+#   lab/benchmarks.sh           the full run, about 20 minutes: rewrites
 #                               lab/pictures/*.svg and the figures of
 #                               lab/README.md and README.md
-#   lab/benchmarks.sh --quick   CI: the laboratory's lint and its test, then
+#   lab/benchmarks.sh --quick   CI: the laboratory linted and its tests, then
 #                               every benchmark once and small; its figures
 #                               mean nothing, and it leaves them, its
 #                               pictures and the pages as it would fill them
-#                               in build/lab-results/quick
+#                               in build/lab/results/quick
+# Needs: g++, clang, libomp-dev, gnuplot-nox, librsvg2-bin, python3, and for
+# --quick clang-tidy, cppcheck and clang-format.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
 usage "lab/benchmarks.sh [--quick]"
 quick=0
@@ -30,11 +32,18 @@ need python3 python3
 need nm binutils
 need clang++ clang
 make_scratch
-one_at_a_time lab
+one_at_a_time build/lab
 
-whole_runs=401 handouts=1000 flag=() results=build/lab-results/full lint=OFF
+handouts=1000 rounds=40 flag=() results=build/lab/results/full lint=()
 if [ "$quick" = 1 ]; then
-    whole_runs=3 handouts=20 flag=(--quick) results=build/lab-results/quick lint=ON
+    need clang-tidy clang-tidy
+    need cppcheck cppcheck
+    handouts=20 rounds=2 flag=(--quick) results=build/lab/results/quick
+    # The product's lint presets' tools, on the laboratory's own sources.
+    lint=("-DCMAKE_CXX_CLANG_TIDY=clang-tidy;--quiet"
+        "-DCMAKE_CXX_CPPCHECK=$(python3 -c 'import json, sys
+preset = [p for p in json.load(open("CMakePresets.json"))["configurePresets"] if p["name"] == "lint-tools"][0]
+print(preset["cacheVariables"]["CMAKE_CXX_CPPCHECK"].replace("${sourceDir}", sys.argv[1]))' "$top")")
 fi
 rm -rf "$results"
 data=$results/data
@@ -44,6 +53,9 @@ mkdir -p "$data" "$analysed" "$pictures"
 # A quick run's noise must never reach the committed pictures and pages.
 committed() { git status --porcelain -- lab/pictures lab/README.md README.md 2>/dev/null || true; }
 committed_before=$(committed)
+# The benchmarks' environment: nothing of the caller's but where to find
+# programs, and the settings that each study names.
+clean=(env -i "PATH=$PATH" "HOME=${HOME:-/}" LC_ALL=C)
 
 stage=0
 progress() {
@@ -55,32 +67,26 @@ progress "building the laboratory with GCC and with Clang"
 # From its own folder, as a parent project takes the product in; warnings are
 # errors here, and a quick run lints the laboratory's own sources.
 lab_options=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-quietly cmake -S lab -B build/lab "${lab_options[@]}" -DPARITY_COUNT_LINT=$lint
+quietly cmake -S lab -B build/lab "${lab_options[@]}" "${lint[@]}"
 quietly cmake --build build/lab
 quietly cmake -S lab -B build/lab-clang "${lab_options[@]}" -DCMAKE_CXX_COMPILER=clang++
 quietly cmake --build build/lab-clang
 if [ "$quick" = 1 ]; then
     quietly ctest --test-dir build/lab --output-on-failure --no-tests=error
-    echo "The laboratory: its lint clean, its test passed: $(grep 'tests passed' "$scratch/quietly.log")"
+    grep -E '^[0-9]+% tests passed' "$scratch/quietly.log"
+    echo "The laboratory's sources linted as they compiled"
 fi
 bin() { if [ "$1" = gcc ]; then echo build/lab/benchmarks; else echo build/lab-clang/benchmarks; fi; }
-# The in-process program of a build named COMPILER[-unoptimised|-inlined].
-program_of() {
-    case $1 in
-    *-unoptimised) echo in_process_unoptimised ;;
-    *-inlined) echo in_process_inlined ;;
-    *) echo in_process ;;
-    esac
-}
-# Each program says what it is, and the figures and pictures say what it
-# said; that its words are true of its code, its symbols show: a build that
-# says its loops are inlined holds no loop of its own, every other one holds
+program_of() { case $1 in *-inlined) echo in_process_inlined ;; *) echo in_process ;; esac; }
+# Each in-process program says what it is, and the figures and pictures say
+# what it said; its symbols show that its words are true of its code: one
+# that says its loops are inlined holds no loop of its own, the others
 # sixteen (eight copies, two loops), each on a 64-byte line of its own.
 for compiler in gcc clang; do
-    for build in "$compiler" "$compiler-unoptimised" "$compiler-inlined"; do
+    for build in "$compiler" "$compiler-inlined"; do
         program=$(bin "$compiler")/$(program_of "$build")
         mkdir -p "$scratch/identity"
-        "$program" construct "$scratch/identity" --quick
+        "${clean[@]}" "$program" shifts "$scratch/identity" --quick
         says=$(sed -n 's/^# program: //p' "$scratch/identity/samples.csv")
         nm "$program" >"$scratch/symbols"
         loops=$(grep -c ' [tT] .*count_every_other' "$scratch/symbols" || true)
@@ -97,59 +103,49 @@ echo "Each program's words for its build are true of it: 16 loops on lines of th
 
 # lscpu needs /sys, which a bare root may lack; the model is only a label.
 model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1 || true)
-machine="$(nproc) CPUs, ${model:-unknown model}, Linux $(uname -r)"
-compilers="$(g++ -dumpfullversion) and Clang $(clang++ -dumpversion)"
-echo "$(date -u +%Y-%m-%d), $machine, GCC $compilers" >"$data/machine.txt"
-echo "Machine: $(cat "$data/machine.txt")"
-
-progress "whole runs ($whole_runs rounds)"
-"$(bin gcc)/whole_runs" "$whole_runs" "$data/whole_runs.csv" "$(bin gcc)/sequential_reference" \
-    "parity_count with GCC and libgomp=build/lab/parity_count/parity_count" \
-    "minimal OpenMP program with GCC and libgomp=$(bin gcc)/minimal_openmp" \
-    "parity_count with Clang and libomp=build/lab-clang/parity_count/parity_count"
-
-progress "the empty construct, each runtime under each wait policy"
-for runtime in gcc clang; do
-    mkdir -p "$data/construct-$runtime" "$data/construct-$runtime-passive"
-    "$(bin $runtime)/in_process" construct "$data/construct-$runtime" "${flag[@]}"
-    OMP_WAIT_POLICY=passive "$(bin $runtime)/in_process" construct \
-        "$data/construct-$runtime-passive" "${flag[@]}"
-done
-
-# The sweep runs with the team bound to processors apart, and warm: three
-# calls wake it before each sample. The setting is recorded by the run
-# itself, and the pictures' captions take it from that record.
-progress "the bound sweep: GCC and Clang, as shipped and unoptimised"
-for build in gcc gcc-unoptimised clang clang-unoptimised; do
-    echo "  $build"
-    mkdir -p "$data/sweep-$build"
-    OMP_PROC_BIND=spread "$(bin "${build%%-*}")/$(program_of "$build")" sweep \
-        "$data/sweep-$build" "${flag[@]}"
-done
-
-progress "the shifts: each build with its worker linked at eight places"
-for build in gcc gcc-unoptimised gcc-inlined clang clang-unoptimised clang-inlined; do
-    echo "  $build"
-    mkdir -p "$data/shifts-$build"
-    "$(bin "${build%%-*}")/$(program_of "$build")" shifts "$data/shifts-$build" "${flag[@]}"
-done
-
-progress "the regimes: warm, woken and fresh teams under four settings, on each runtime"
-for runtime in gcc clang; do
-    echo "  $runtime"
-    mkdir -p "$data/regimes-$runtime"
-    "$(bin $runtime)/in_process" regimes "$data/regimes-$runtime" "${flag[@]}"
-done
+printf 'date=%s\ncpus=%s\nmodel=%s\nkernel=%s\ngcc=%s\nclang=%s\n' "$(date -u +%Y-%m-%d)" \
+    "$(nproc)" "${model:-unknown model}" "$(uname -r)" "$(g++ -dumpfullversion)" \
+    "$(clang++ -dumpversion)" >"$data/machine.txt"
+echo "Machine: $(tr '\n' ' ' <"$data/machine.txt")"
 
 large_bound=$((1 << 26))
 progress "timelines of one run on each runtime, at the bound 12 and at 2^26, and $handouts runs' hand-outs"
 for runtime in gcc clang; do
     for bound in 12 $large_bound; do
         mkdir -p "$data/timeline-$runtime-$bound"
-        "$(bin $runtime)/timeline" "$bound" "$data/timeline-$runtime-$bound/events.csv" \
+        "${clean[@]}" "$(bin $runtime)/timeline" "$bound" "$data/timeline-$runtime-$bound/events.csv" \
             "$data/timeline-$runtime-$bound/spans.csv" >/dev/null
     done
-    "$(bin $runtime)/timeline" handouts "$handouts" "$data/handouts-$runtime.csv"
+    "${clean[@]}" "$(bin $runtime)/timeline" handouts "$handouts" "$data/handouts-$runtime.csv"
+done
+
+progress "the first fork: fresh processes of one and two threads, with nothing set and bound ($rounds rounds)"
+mkdir -p "$data/first-fork"
+"${clean[@]}" "$(bin gcc)/first_fork" runs "$rounds" "$data/first-fork" "${flag[@]}"
+
+progress "false sharing: the counters apart and in one line, threads bound, on each runtime"
+for runtime in gcc clang; do
+    mkdir -p "$data/false-sharing-$runtime"
+    "${clean[@]}" OMP_PROC_BIND=spread "$(bin $runtime)/false_sharing" \
+        "$data/false-sharing-$runtime" "${flag[@]}"
+done
+
+# The sweep runs with the team bound to processors apart, and warm; the
+# setting is recorded by the run itself, and the captions take it from there.
+progress "the bound sweep on each runtime"
+for runtime in gcc clang; do
+    echo "  $runtime"
+    mkdir -p "$data/sweep-$runtime"
+    "${clean[@]}" OMP_PROC_BIND=spread "$(bin $runtime)/in_process" sweep "$data/sweep-$runtime" \
+        "${flag[@]}"
+done
+
+progress "the shifts: each build with its worker linked at eight places"
+for build in gcc gcc-inlined clang clang-inlined; do
+    echo "  $build"
+    mkdir -p "$data/shifts-$build"
+    "${clean[@]}" "$(bin "${build%%-*}")/$(program_of "$build")" shifts "$data/shifts-$build" \
+        "${flag[@]}"
 done
 
 progress "the analysis, and the pictures, each checked against its data"
@@ -159,36 +155,29 @@ caption() { sed -n "s/^$1=//p" "$analysed/captions.txt"; }
 sweep_settings=$(caption sweep_settings)
 regime="the team warm (three calls wake it before each sample), $sweep_settings"
 shifts_power=$(caption shifts_bound | sed 's/^2^//')
-read -r bound_a bound_b <<<"$(caption regimes_bounds)"
-machine_words="$(cat "$data/machine.txt")"
+machine_words=$(caption machine)
 draw() { quietly gnuplot -e "$1" "lab/pictures/$2.gp"; }
 draw "dir='$series'; time_svg='$pictures/bound_sweep_time.svg'; \
     speedup_svg='$pictures/bound_sweep_speedup.svg'; machine='$machine_words'; regime='$regime'" bound_sweep
 draw "dir='$series'; out='$pictures/shifts.svg'; bound_label='2^{$shifts_power}'; machine='$machine_words'" shifts
-draw "dir='$series'; bound_a=$bound_a; bound_b=$bound_b; out='$pictures/regimes.svg'; \
-    machine='$machine_words'" regimes
 for runtime in gcc clang; do
     words=$(sed -n 's/^# program: //p' "$data/handouts-$runtime.csv")
     draw "small='$data/timeline-$runtime-12/spans.csv'; large='$data/timeline-$runtime-$large_bound/spans.csv'; \
         runtime='$words'; out='$pictures/timeline-$runtime.svg'" timeline
 done
 
-# Each picture must render as a reader's viewer would, and show what its
-# data holds; one drawn but not checked fails.
+# Each picture must show what its data holds; one drawn but not checked fails.
 check_picture() {
     python3 -B lab/analysis/check_pictures.py "$@"
     touch "$2.checked"
 }
 reference_lines=("2x: twice as fast as the team of one" "1x: no gain")
-ceiling_title="the pinned ceiling: the team of one in two processes on a processor each, the same rounds (median)"
 check_picture series "$pictures/bound_sweep_time.svg" "$series"/sweep-*-time-[12].csv \
-    "$series"/construct-*-line.csv --caption "$sweep_settings"
+    --caption "$sweep_settings"
 check_picture series "$pictures/bound_sweep_speedup.svg" "$series"/sweep-*-speed-up.csv \
     "$series"/sweep-*-ceiling.csv --also "${reference_lines[@]}" --caption "$sweep_settings"
 check_picture series "$pictures/shifts.svg" "$series"/shifts-*-relative.csv \
     "$series"/shifts-*-of-ceiling.csv --also "1: as much as the pinned ceiling"
-check_picture series "$pictures/regimes.svg" "$series"/regimes-gcc-*.csv \
-    --also "${reference_lines[@]}" "$ceiling_title"
 for runtime in gcc clang; do
     check_picture timeline "$pictures/timeline-$runtime.svg" \
         "$data/timeline-$runtime-12/spans.csv" "$data/timeline-$runtime-12/events.csv" \
@@ -196,6 +185,7 @@ for runtime in gcc clang; do
 done
 for svg in "$pictures"/*.svg; do
     [ -e "$svg.checked" ] || { echo "FAILED: $svg was drawn and not checked" >&2; exit 1; }
+    rm "$svg.checked"
     quietly rsvg-convert "$svg" -o "${svg%.svg}.png"
 done
 echo "Checked: each picture against its data, each rendered to PNG"

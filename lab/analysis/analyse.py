@@ -1,50 +1,52 @@
 #!/usr/bin/env python3
 """The laboratory's analysis: reads the samples that lab/benchmarks.sh had the
-benchmarks write into DATA, checks what must hold whatever the machine's
-speed, and writes into OUT
+benchmarks write into DATA, refuses data that cannot be right, and only then
+writes into OUT
   series/*.csv   what each picture draws, a file per series;
   blocks/*.md    the figures of lab/README.md and README.md, a block each,
-                 which fill_readme.py puts in place.
-Every figure comes from summary.py.
+                 which fill_readme.py puts in place;
+  captions.txt   what the pictures' captions say of their run.
+Every figure comes from summary.py; test_analysis.py checks it all with
+known data.
 
   analyse.py DATA OUT"""
 
 import collections
 import math
 import os
+import shutil
 import sys
 
 import summary
 from tables import Table, write_series
 
-SWEEP_BUILDS = ["gcc", "gcc-unoptimised", "clang", "clang-unoptimised"]
-SHIFT_BUILDS = ["gcc", "gcc-unoptimised", "gcc-inlined", "clang", "clang-unoptimised", "clang-inlined"]
 RUNTIMES = ["gcc", "clang"]
-REGIMES = ["warm", "woken", "fresh"]
+SHIFT_BUILDS = ["gcc", "gcc-inlined", "clang", "clang-inlined"]
+HANDOUTS = {"main thread took both", "second thread took both",
+            "section 0 on the main thread; section 1 on the second thread",
+            "section 0 on the second thread; section 1 on the main thread"}
 
-findings = []
+
+class Refused(Exception):
+    """Data that cannot be right: nothing is written."""
 
 
-def check(holds, finding):
+def require(holds, finding):
     if not holds:
-        findings.append(finding)
+        raise Refused(finding)
 
 
 def x(value):
     return f"{value:.2f}x"
 
 
-def duration(ns):
-    return f"{ns / 1e6:.1f} ms" if ns >= 1e6 else f"{ns / 1e3:.0f} µs"
+def ms(ns):
+    return f"{ns / 1e6:.1f} ms"
 
 
 def between(low, high):
     """'low to high', or the one figure where both read the same."""
     return low if low == high else f"{low} to {high}"
-
-
-def us(ns):
-    return f"{ns / 1000:.2f} µs"
 
 
 def power_of_two(bound):
@@ -64,398 +66,396 @@ def runtime_of(program):
     return program.split(":")[0]
 
 
-# -- the sweep -----------------------------------------------------------------
+def machine(data):
+    """The run's record of where it ran: date, cpus, model, kernel, gcc, clang."""
+    fields = {}
+    with open(f"{data}/machine.txt", encoding="utf-8") as record:
+        for line in record:
+            key, _, value = line.strip().partition("=")
+            fields[key] = value
+    for key in ("date", "cpus", "model", "kernel", "gcc", "clang"):
+        require(fields.get(key), f"{data}/machine.txt says nothing of its {key}")
+    return fields
 
-def sweep(data, out):
+
+def provenance(where, runtimes=("gcc", "clang")):
+    """Where a figure comes from, for the page that quotes it."""
+    names = {"gcc": f"GCC {where['gcc']} with libgomp", "clang": f"Clang {where['clang']} with libomp"}
+    return (f"the laboratory's run of {where['date']} on {where['cpus']} CPUs ({where['model']}, "
+            f"Linux {where['kernel']}), {' and '.join(names[r] for r in runtimes)}")
+
+
+def paired_teams(table, keys):
+    """The team of one's and the team of two's ns_per_call, round by round, at
+    the sample keys given (bound, shift)."""
+    by_team = {}
+    for team in (1, 2):
+        rows = sorted(table.where(team=team, **keys), key=lambda r: r["round"])
+        by_team[team] = {r["round"]: r["ns_per_call"] for r in rows}
+    require(by_team[1] and by_team[1].keys() == by_team[2].keys(),
+            f"{table.path}: at {keys} the teams' rounds do not pair")
+    rounds = sorted(by_team[1])
+    return [by_team[1][r] for r in rounds], [by_team[2][r] for r in rounds]
+
+
+def check_samples(table):
+    for row in table.rows:
+        require(row["threads"] == row["team"],
+                f"{table.path}: a sample of a team of {row['team']} ran on {row['threads']}")
+        require(row["ns_per_call"] > 0, f"{table.path}: a sample took no time")
+
+
+def ceilings_of(table, **keys):
+    rows = table.where(**keys)
+    for row in rows:
+        require(row["alone_s"] > 0 and row["pair_s"] > 0, f"{table.path}: a ceiling took no time")
+    return [summary.ceiling(r["alone_s"], r["pair_s"]) for r in sorted(rows, key=lambda r: r["round"])]
+
+
+# -- when two sections pay off ---------------------------------------------------
+
+def sweep(data, series):
     rows = []
-    top = {}
-    for build in SWEEP_BUILDS:
-        samples = Table(f"{data}/sweep-{build}/samples.csv",
+    said = {}
+    settings = None
+    for runtime in RUNTIMES:
+        samples = Table(f"{data}/sweep-{runtime}/samples.csv",
                         needs=["bound", "round", "team", "ns_per_call", "threads", "waited_ms"])
-        ceilings = Table(f"{data}/sweep-{build}/ceiling.csv",
+        ceilings = Table(f"{data}/sweep-{runtime}/ceiling.csv",
                          needs=["bound", "round", "alone_s", "pair_s"])
+        check_samples(samples)
+        settings = samples.settings
         program = samples.program
-        kind = program.split(": ", 1)[1]
-        for row in samples.rows:
-            check(row["threads"] == row["team"],
-                  f"{samples.path}: a sample of a team of {row['team']} ran on {row['threads']}")
-        bounds = sorted({row["bound"] for row in samples.rows})
         time = {1: [], 2: []}
         gain = []
-        for bound in bounds:
-            by_team = {team: [r["ns_per_call"] for r in sorted(samples.where(bound=bound, team=team),
-                                                               key=lambda r: r["round"])]
-                       for team in (1, 2)}
-            for team in (1, 2):
-                time[team].append((bound, *[v / 1000 for v in summary.spread(by_team[team])]))
-            speed = summary.paired_ratios(by_team[1], by_team[2])
-            gain.append((bound, *summary.spread(speed)))
+        for bound in sorted({r["bound"] for r in samples.rows}):
+            one, two = paired_teams(samples, {"bound": bound})
+            time[1].append((bound, *[v / 1000 for v in summary.spread(one)]))
+            time[2].append((bound, *[v / 1000 for v in summary.spread(two)]))
+            gain.append((bound, *summary.spread(summary.paired_ratios(one, two))))
         ceiling = []
-        for bound in sorted({row["bound"] for row in ceilings.rows}):
-            values = [summary.ceiling(r["alone_s"], r["pair_s"]) for r in ceilings.where(bound=bound)]
-            ceiling.append((bound, summary.median(values), min(values), max(values),
-                            summary.percentile(values, 0.25), summary.percentile(values, 0.75)))
+        for bound in sorted({r["bound"] for r in ceilings.rows}):
+            values = ceilings_of(ceilings, bound=bound)
+            ceiling.append((bound, summary.median(values), min(values), max(values)))
         for team, words in ((1, "team of one"), (2, "team of two")):
-            write_series(f"{out}/series/sweep-{build}-time-{team}.csv", f"{words}: {kind}",
+            write_series(f"{series}/sweep-{runtime}-time-{team}.csv", words,
                          ["bound", "median_us", "p25_us", "p75_us"], time[team],
                          panel=runtime_of(program))
-        write_series(f"{out}/series/sweep-{build}-speed-up.csv", "the team of two",
-                     ["bound", "median", "p25", "p75"], gain, panel=program)
-        write_series(f"{out}/series/sweep-{build}-ceiling.csv",
+        write_series(f"{series}/sweep-{runtime}-speed-up.csv", "the team of two",
+                     ["bound", "median", "p25", "p75"], gain, panel=runtime_of(program))
+        write_series(f"{series}/sweep-{runtime}-ceiling.csv",
                      "the pinned ceiling: the team of one in two processes on a processor each",
-                     ["bound", "median", "low", "high"], [c[:4] for c in ceiling])
+                     ["bound", "median", "low", "high"], ceiling)
         # The smallest bound from which the team of two wins at every larger
-        # bound too.
-        faster_from = "never"
+        # bound too; None where it does not win at the top.
+        faster_from = None
         for bound, median, *_ in reversed(gain):
             if median <= 1:
                 break
             faster_from = bound
-        waited = summary.median([r["waited_ms"] for r in samples.where(team=1)])
         top_bound, top_gain = gain[-1][0], gain[-1][1:]
         top_ceiling = [c for c in ceiling if c[0] == top_bound]
-        rows.append([program, f"{time[1][0][1]:.2f} µs", f"{time[2][0][1]:.2f} µs", faster_from,
+        require(top_ceiling, f"{ceilings.path}: no ceiling at the top bound {top_bound}")
+        waited = summary.median(r["waited_ms"] for r in samples.where(team=1))
+        rows.append([runtime_of(program), f"{time[1][0][1]:.2f} µs", f"{time[2][0][1]:.2f} µs",
+                     faster_from if faster_from is not None else "never",
                      f"{x(top_gain[0])} ({top_gain[1]:.2f} to {top_gain[2]:.2f}) at {top_bound}",
-                     f"{x(top_ceiling[0][1])} ({top_ceiling[0][4]:.2f} to {top_ceiling[0][5]:.2f})"
-                     if top_ceiling else "not measured",
-                     f"{waited:.1f} ms"])
-        top[build] = (top_gain[0], top_ceiling[0][1] if top_ceiling else float("nan"), faster_from,
-                      time[1][0][1], time[2][0][1])
-    settings = samples.settings
+                     x(top_ceiling[0][1]), f"{waited:.1f} ms"])
+        said[runtime] = {"one": time[1][0][1], "two": time[2][0][1], "from": faster_from,
+                         "top": top_gain[0], "ceiling": top_ceiling[0][1]}
+    g, c = said["gcc"], said["clang"]
+
+    def faster(s, compiler):
+        return (f"from {s['from']} on with {compiler}" if s["from"] is not None
+                else f"at no bound with {compiler}")
+
     table = markdown_table(
         ["program", "bound 12, team of one", "bound 12, team of two", "team of two faster from",
-         "speed-up at the top", "pinned ceiling at the top", "waited for the idle thread (median)"],
+         "speed-up at the top", "pinned ceiling at the top", "waited for the idle thread"],
         rows)
-    g, c = top["gcc"], top["clang"]
-    text = (f"The sweep ran with {settings}. Medians of the samples; the speed-up and the "
-            f"ceiling are medians of the per-round ratios, with the middle half of them:\n\n"
-            f"{table}\n\n"
-            f"At the bound 12 the call is all construct: {g[3]:.2f} µs on a team of one and "
-            f"{g[4]:.2f} µs on a team of two with GCC, {c[3]:.2f} and {c[4]:.2f} µs with Clang. "
-            f"The team of two was faster at every bound from "
-            + (f"{g[2]} on with GCC and with Clang as shipped" if g[2] == c[2] else
-               f"{g[2]} on with GCC as shipped and from {c[2]} on with Clang as shipped")
-            + f". At the top bound it was {x(g[0])} (GCC) and "
-            f"{x(c[0])} (Clang) as fast as the team of one, where the pinned ceiling of the same "
-            f"rounds was {x(g[1])} and {x(c[1])}.")
+    text = (f"The sweep ran with {settings}. Medians of the samples; the speed-up is the median "
+            f"of the per-round ratios, with the middle half of them:\n\n{table}\n\n"
+            f"At the bound 12 the call is all construct: {g['one']:.2f} µs on a team of one and "
+            f"{g['two']:.2f} µs on a team of two with GCC, {c['one']:.2f} and {c['two']:.2f} µs "
+            f"with Clang. The team of two was faster at every bound {faster(g, 'GCC')} and "
+            f"{faster(c, 'Clang')}. At the top bound it was {x(g['top'])} (GCC) and "
+            f"{x(c['top'])} (Clang) as fast as the team of one, where the pinned ceiling of the "
+            f"same rounds was {x(g['ceiling'])} and {x(c['ceiling'])}.")
     return text, settings
 
 
-# -- the empty construct -------------------------------------------------------
+# -- where each section's loop lies ----------------------------------------------
 
-def construct(data, out):
-    rows = []
-    cost = {}
-    for runtime in RUNTIMES:
-        for policy in ("", "-passive"):
-            table = Table(f"{data}/construct-{runtime}{policy}/samples.csv",
-                          needs=["ns_per_call", "threads"])
-            for row in table.rows:
-                check(row["threads"] == 2, f"{table.path}: a sample ran on {row['threads']} threads")
-            median, p25, p75 = summary.spread(r["ns_per_call"] for r in table.rows)
-            cost[runtime, policy] = median
-            rows.append([runtime_of(table.program), table.settings,
-                         f"{median / 1000:.2f} µs ({p25 / 1000:.2f} to {p75 / 1000:.2f})"])
-            title = "an empty parallel sections on a team of two" + \
-                    (" with OMP_WAIT_POLICY=passive" if policy else "")
-            write_series(f"{out}/series/construct-{runtime}{policy}-line.csv", title,
-                         ["bound", "us"], [(1, median / 1000), (2147483647, median / 1000)])
-    text = (markdown_table(["program", "settings", "per construct"], rows, left=2) + "\n\n" +
-            f"A spinning team pays {us(cost['gcc', ''])} per construct with libgomp and "
-            f"{us(cost['clang', ''])} with libomp; a sleeping one pays the wake-up: "
-            f"{us(cost['gcc', '-passive'])} and {us(cost['clang', '-passive'])}.")
-    return text
-
-
-# -- the shifts ----------------------------------------------------------------
-
-def shifts(data, out):
+def shifts(data, series):
     rows = []
     ranges = {}
+    bound = None
     for build in SHIFT_BUILDS:
         samples = Table(f"{data}/shifts-{build}/samples.csv",
-                        needs=["bound", "shift", "round", "team", "ns_per_call", "threads",
-                               "section0_ns", "section1_ns"])
+                        needs=["bound", "shift", "round", "team", "ns_per_call", "threads"])
         ceilings = Table(f"{data}/shifts-{build}/ceiling.csv",
                          needs=["shift", "round", "alone_s", "pair_s"])
-        for row in samples.rows:
-            check(row["threads"] == row["team"],
-                  f"{samples.path}: a sample of a team of {row['team']} ran on {row['threads']}")
-            check(row["team"] == 1 or (row["section0_ns"] > 0 and row["section1_ns"] > 0),
-                  f"{samples.path}: a section of the team of two took no time")
+        check_samples(samples)
+        bound = samples.rows[0]["bound"]
         shift_list = sorted({r["shift"] for r in samples.rows})
-        round_list = sorted({r["round"] for r in samples.rows})
-        one = {(r["shift"], r["round"]): r for r in samples.where(team=1)}
-        two = {(r["shift"], r["round"]): r for r in samples.where(team=2)}
-        ceiling = {(r["shift"], r["round"]): summary.ceiling(r["alone_s"], r["pair_s"])
-                   for r in ceilings.rows}
+        one, two, ceiling = {}, {}, {}
+        for s in shift_list:
+            one[s], two[s] = paired_teams(samples, {"shift": s})
+            ceiling[s] = ceilings_of(ceilings, shift=s)
+            require(len(ceiling[s]) == len(one[s]), f"{ceilings.path}: a round without its ceiling")
+        rounds = len(one[shift_list[0]])
         relative = collections.defaultdict(list)
-        for rnd in round_list:
-            median = summary.median(one[s, rnd]["ns_per_call"] for s in shift_list)
+        for k in range(rounds):
+            median = summary.median(one[s][k] for s in shift_list)
             for s in shift_list:
-                relative[s].append(one[s, rnd]["ns_per_call"] / median)
-        speed = {s: summary.paired_ratios([one[s, r]["ns_per_call"] for r in round_list],
-                                          [two[s, r]["ns_per_call"] for r in round_list])
-                 for s in shift_list}
-        of_ceiling = {s: summary.paired_ratios(speed[s], [ceiling[s, r] for r in round_list])
+                relative[s].append(one[s][k] / median)
+        of_ceiling = {s: summary.paired_ratios(summary.paired_ratios(one[s], two[s]), ceiling[s])
                       for s in shift_list}
-        write_series(f"{out}/series/shifts-{build}-relative.csv", samples.program,
+        write_series(f"{series}/shifts-{build}-relative.csv", samples.program,
                      ["shift", "median", "p25", "p75"],
                      [(s, *summary.spread(relative[s])) for s in shift_list])
-        write_series(f"{out}/series/shifts-{build}-of-ceiling.csv", samples.program,
+        write_series(f"{series}/shifts-{build}-of-ceiling.csv", samples.program,
                      ["shift", "median", "p25", "p75"],
                      [(s, *summary.spread(of_ceiling[s])) for s in shift_list])
-
-        def extremes(by_shift, low_first=False):
-            medians = {s: summary.median(v) for s, v in by_shift.items()}
-            high = max(medians, key=medians.get)
-            low = min(medians, key=medians.get)
-            first, second = (low, high) if low_first else (high, low)
-            return medians, first, second
-
-        rel, slow, fast = extremes(relative)
-        spd, worst, best = extremes(speed, low_first=True)
-        ofc, o_low, o_high = extremes(of_ceiling, low_first=True)
-        # One section over the other on the same thread in the same call: a
-        # ratio that neither the machine's drift nor its processors touch.
-        ratios = {s: summary.paired_ratios([one[s, r]["section0_ns"] for r in round_list],
-                                           [one[s, r]["section1_ns"] for r in round_list])
-                  for s in shift_list if all(one[s, r]["section1_ns"] > 0 for r in round_list)}
-        if ratios:
-            ratio = {s: summary.median(v) for s, v in ratios.items()}
-            far = max(ratio, key=lambda s: max(ratio[s], 1 / ratio[s]))
-            one_cell = f"{ratio[far]:.3f} (at {far})"
-        else:
-            one_cell = "not told apart (one share)"
-        two_ratio = {s: summary.median(two[s, r]["section0_ns"] for r in round_list) /
-                     summary.median(two[s, r]["section1_ns"] for r in round_list) for s in shift_list}
-        far2 = max(two_ratio, key=lambda s: max(two_ratio[s], 1 / two_ratio[s]))
-        rows.append([samples.program,
-                     f"{rel[slow]:.2f} (at {slow}) and {rel[fast]:.2f} (at {fast})",
-                     f"{x(spd[worst])} (at {worst}) and {x(spd[best])} (at {best})",
-                     f"{ofc[o_low]:.2f} (at {o_low}) and {ofc[o_high]:.2f} (at {o_high})",
-                     one_cell, f"{two_ratio[far2]:.2f} (at {far2})",
-                     x(summary.median(ceiling.values()))])
-        ranges[build] = (rel[fast], rel[slow])
-    bound = power_of_two(samples.rows[0]["bound"])
+        rel = {s: summary.median(v) for s, v in relative.items()}
+        ofc = {s: summary.median(v) for s, v in of_ceiling.items()}
+        slow, fast = max(rel, key=rel.get), min(rel, key=rel.get)
+        low, high = min(ofc, key=ofc.get), max(ofc, key=ofc.get)
+        rows.append([samples.program, f"{rel[slow]:.2f} (at {slow}) and {rel[fast]:.2f} (at {fast})",
+                     f"{ofc[low]:.2f} (at {low}) and {ofc[high]:.2f} (at {high})",
+                     x(summary.median(v for s in shift_list for v in ceiling[s]))])
+        ranges[build] = f"{rel[fast]:.2f} to {rel[slow]:.2f}"
     table = markdown_table(
         ["program", "team of one, relative: slowest and fastest shift",
-         "speed-up: slowest and fastest shift", "speed-up ÷ ceiling: lowest and highest",
-         "section 0 ÷ section 1, team of one: farthest from 1", "the same, team of two",
-         "pinned ceiling"], rows)
-    words = {b: f"{lo:.2f} to {hi:.2f}" for b, (lo, hi) in ranges.items()}
-    text = (f"At the bound {bound}:\n\n{table}\n\nThe team of one ran at {words['gcc']} of its round's median with GCC "
-            f"as shipped, {words['gcc-unoptimised']} unoptimised and {words['gcc-inlined']} with "
-            f"the loops inlined as before; with Clang at {words['clang']}, "
-            f"{words['clang-unoptimised']} and {words['clang-inlined']}.")
-    return text, bound
+         "speed-up ÷ ceiling: lowest and highest", "pinned ceiling"], rows)
+    text = (f"At the bound {power_of_two(bound)}:\n\n{table}\n\nThe team of one ran at "
+            f"{ranges['gcc']} of its round's median with GCC as shipped and at "
+            f"{ranges['gcc-inlined']} with the loops inlined as before; with Clang at "
+            f"{ranges['clang']} and {ranges['clang-inlined']}.")
+    return text, power_of_two(bound)
 
 
-# -- the regimes ---------------------------------------------------------------
-
-POLICY_FILE = {"nothing set": "nothing-set", "OMP_PROC_BIND=spread": "spread",
-               "OMP_PROC_BIND=close": "close", "OMP_WAIT_POLICY=active": "active"}
-
-
-def regimes(data, out):
-    rows = []
-    said = {}
-    for runtime in RUNTIMES:
-        samples = Table(f"{data}/regimes-{runtime}/samples.csv",
-                        needs=["policy", "regime", "bound", "round", "one_ns", "two_ns",
-                               "alone_s", "pair_s"])
-        calls = Table(f"{data}/regimes-{runtime}/calls.csv",
-                      needs=["policy", "regime", "bound", "team", "call", "ns", "threads",
-                             "section0_thread", "section1_thread", "cpu0_enter", "cpu0_leave",
-                             "cpu1_enter", "cpu1_leave", "involuntary_switches", "migrations"])
-        for row in calls.rows:
-            check(row["threads"] == row["team"] and row["ns"] > 0,
-                  f"{calls.path}: a call of a team of {row['team']} ran on {row['threads']} "
-                  f"threads in {row['ns']} ns")
-        program = samples.program
-        policies = list(dict.fromkeys(r["policy"] for r in samples.rows))
-        bounds = sorted({r["bound"] for r in samples.rows})
-        last_two = bounds[-2:] if len(bounds) > 1 else bounds * 2
-        for policy in policies:
-            series = []
-            for k, regime in enumerate(REGIMES):
-                cells = []
-                figures = {}
-                for bound in bounds:
-                    picked = sorted(samples.where(policy=policy, regime=regime, bound=bound),
-                                    key=lambda r: r["round"])
-                    speed = summary.paired_ratios([r["one_ns"] for r in picked],
-                                                  [r["two_ns"] for r in picked])
-                    ceiling = [summary.ceiling(r["alone_s"], r["pair_s"]) for r in picked]
-                    of = summary.paired_ratios(speed, ceiling)
-                    figures[bound] = (summary.spread(speed), summary.median(ceiling),
-                                      summary.median(of))
-                    cells.append(f"{x(figures[bound][0][0])} ({x(figures[bound][1])})")
-                two = calls.where(policy=policy, regime=regime, team=2)
-                both = sum(1 for r in two if r["section0_thread"] >= 0 and
-                           r["section0_thread"] == r["section1_thread"])
-                shared = sum(1 for r in two if
-                             (r["cpu0_enter"] >= 0 and r["cpu0_enter"] == r["cpu1_enter"]) or
-                             (r["cpu0_leave"] >= 0 and r["cpu0_leave"] == r["cpu1_leave"]))
-                switches = sum(r["involuntary_switches"] for r in two) / len(two)
-                migrations = sum(r["migrations"] for r in two) / len(two)
-                both_share, shared_share = summary.share(both, len(two)), summary.share(shared, len(two))
-                low, high = figures[last_two[0]], figures[last_two[1]]
-                rows.append([program, regime, policy, *cells, f"{low[2]:.2f} and {high[2]:.2f}",
-                             f"{both_share:.0f}%", f"{shared_share:.0f}%",
-                             f"{switches:.2f} and {migrations:.2f}"])
-                series.append((k * 5 + policies.index(policy), regime,
-                               *low[0], low[1], *high[0], high[1], both_share, shared_share))
-                said[runtime, policy, regime] = (low, high, both_share, shared_share)
-            write_series(f"{out}/series/regimes-{runtime}-{POLICY_FILE[policy]}.csv", policy,
-                         ["x", "regime", "speed_a", "p25_a", "p75_a", "ceiling_a", "speed_b",
-                          "p25_b", "p75_b", "ceiling_b", "one_thread_both", "one_processor"],
-                         series, panel=runtime_of(program))
-        said[runtime, "program"] = program
-        said[runtime, "bounds"] = last_two
-        # A fresh process's calls one by one: the first forms the team.
-        fresh = {}
-        for policy in policies:
-            picked = calls.where(policy=policy, regime="fresh", bound=last_two[0], team=2)
-            by_call = collections.defaultdict(list)
-            for r in picked:
-                by_call[r["call"]].append(r)
-            fresh[policy] = {c: (summary.median(r["ns"] for r in v),
-                                 sum(r["migrations"] for r in v) / len(v))
-                             for c, v in sorted(by_call.items())}
-        said[runtime, "fresh calls"] = fresh
-    head = ["program", "regime", "setting"] + \
-           [f"speed-up at {power_of_two(b)} (pinned ceiling)" for b in bounds] + \
-           ["speed-up ÷ ceiling at the last two bounds", "one thread ran both",
-            "both threads on one CPU", "switches and migrations per call"]
-    table = markdown_table(head, rows, left=3)
-    a, b = (power_of_two(v) for v in said["gcc", "bounds"])
-    gomp = said["gcc", "nothing set", "fresh"]
-    gomp_spread = said["gcc", "OMP_PROC_BIND=spread", "fresh"]
-    omp_spread = said["clang", "OMP_PROC_BIND=spread", "fresh"]
-    first = said["clang", "fresh calls"]["OMP_PROC_BIND=spread"]
-    later = [ns for call, (ns, _) in first.items() if call > 1]
-    text = (f"{table}\n\n"
-            f"At {a} a fresh libgomp team with nothing set was {x(gomp[0][0][0])} as fast as the "
-            f"team of one, {gomp[0][2]:.2f} of the pinned ceiling of the same rounds "
-            f"({x(gomp[0][1])}): in {gomp[2]:.0f}% of its calls one thread ran both sections, and "
-            f"in {gomp[3]:.0f}% both threads were on one processor. With OMP_PROC_BIND=spread the "
-            f"same fresh team ran at {x(gomp_spread[0][0][0])} ({gomp_spread[0][2]:.2f} of the "
-            f"ceiling), one thread running both in {gomp_spread[2]:.0f}% of its calls and both "
-            f"on one processor in {gomp_spread[3]:.0f}%. libomp, bound with spread, took "
-            f"{duration(first[1][0])} for a fresh process's first call, with "
-            f"{first[1][1]:.1f} migrations, against "
-            f"{between(duration(min(later)), duration(max(later)))} for the next ones; its "
-            f"fresh team reached "
-            f"{x(omp_spread[0][0][0])} at {a} and {x(omp_spread[1][0][0])} at {b}.")
-    return text, said
-
-
-# -- the timelines and the hand-outs -------------------------------------------
+# -- which thread takes which section --------------------------------------------
 
 def handouts(data):
+    said = {}
     rows = []
-    counts = {}
     for runtime in RUNTIMES:
-        table = Table(f"{data}/handouts-{runtime}.csv", needs=["run", "handout", "fork_to_join_us"])
-        tally = collections.Counter(r["handout"] for r in table.rows)
+        table = Table(f"{data}/handouts-{runtime}.csv",
+                      needs=["run", "handout", "fork_to_join_us", "one_processor"])
+        require(table.rows, f"{table.path}: no run")
         for row in table.rows:
-            check("took both" in row["handout"] or "section 1 on the" in row["handout"],
-                  f"{table.path}: run {row['run']} handed out '{row['handout']}'")
+            require(row["handout"] in HANDOUTS,
+                    f"{table.path}: run {row['run']} handed out '{row['handout']}'")
+            require(row["fork_to_join_us"] > 0, f"{table.path}: run {row['run']} took no time")
+        tally = collections.Counter(r["handout"] for r in table.rows)
+        shared = sum(1 for r in table.rows if r["one_processor"] == 1)
         times = [r["fork_to_join_us"] for r in table.rows]
-        rows.append([table.program, "; ".join(f"{h}: {n}" for h, n in sorted(tally.items())),
+        said[runtime] = {"tally": tally, "runs": len(table.rows), "shared": shared}
+        rows.append([table.program,
+                     "; ".join(f"{h}: {tally[h]}" for h in sorted(HANDOUTS) if tally[h]),
+                     f"{shared} of {len(table.rows)}",
                      f"{summary.median(times):.0f} µs ({summary.percentile(times, 0.1):.0f} to "
                      f"{summary.percentile(times, 0.9):.0f})"])
-        counts[runtime] = (tally, len(table.rows), summary.median(times))
-    table = markdown_table(["runtime", "hand-outs", "fork to join"], rows, left=2)
-    return table, counts
+    table = markdown_table(["runtime", "hand-outs", "both threads began on one processor",
+                            "fork to join (median, 10th to 90th percentile)"], rows, left=2)
+    return table, said
 
 
 def drawn_run(data, runtime, bound):
-    """Who ran which section in the run that a timeline draws, and where."""
+    """What the run that a timeline draws did: who ran which section, where
+    each thread began, when each began its body, and the join."""
     events = Table(f"{data}/timeline-{runtime}-{bound}/events.csv",
                    needs=["event", "thread", "first", "last", "us", "cpu"])
     thread_name = {0: "the main thread", 1: "the second thread"}
-    sections = {}
-    cpus = {}
+    sections, cpus, began = {}, {}, {}
+    forked_on = None
     for e in events.rows:
-        if e["event"] == "share":
+        if e["event"] == "fork":
+            forked_on = e["cpu"]
+        elif e["event"] == "hand_out":
             for s in range(max(e["first"], 0), min(e["last"], 1) + 1):
                 sections[s] = e["thread"]
-        if e["event"] == "enter":
+        elif e["event"] == "enter":
             cpus[e["thread"]] = e["cpu"]
-    join = [e["us"] for e in events.rows if e["event"] == "join"][-1]
-    if sections.get(0) == sections.get(1):
+            began[e["thread"]] = e["us"]
+    joins = [e["us"] for e in events.rows if e["event"] == "join"]
+    require(joins and set(sections) == {0, 1} and set(began) == {0, 1},
+            f"{events.path}: not one region of two threads and two sections")
+    if sections[0] == sections[1]:
         who = f"{thread_name[sections[0]]} ran both sections"
     else:
         who = ", ".join(f"section {s} {thread_name[t]}" for s, t in sorted(sections.items()))
-    if len(set(cpus.values())) == 1 and len(cpus) > 1:
-        where = f"both threads began on CPU {next(iter(cpus.values()))}"
+    return {"who": who, "cpus": cpus, "began": began, "join": joins[-1], "forked_on": forked_on}
+
+
+def lesson(data, said, where):
+    """The front door's sentences under its picture: the drawn run, then the
+    many runs on each runtime."""
+    run = drawn_run(data, "gcc", 12)
+    gomp, omp = said["gcc"], said["clang"]
+    split = sum(n for h, n in gomp["tally"].items() if h.startswith("section 0"))
+    static = omp["tally"]["section 0 on the main thread; section 1 on the second thread"]
+    if run["cpus"][0] == run["cpus"][1]:
+        place = (f"both threads began on CPU {run['cpus'][0]}, so that only one of them ran at a "
+                 f"time")
     else:
-        where = " and ".join(f"{thread_name[t]} began on CPU {c}" for t, c in sorted(cpus.items()))
-    return who, where, join
+        place = f"the main thread began on CPU {run['cpus'][0]}, the second on CPU {run['cpus'][1]}"
+    if run["forked_on"] is not None and run["forked_on"] != run["cpus"][0]:
+        place += (f", the main thread having forked on CPU {run['forked_on']}, from which the "
+                  f"kernel moved it")
+    return (f"In the run drawn above, {run['who']}; {place}. The main thread began the region's "
+            f"body {run['began'][0]:.0f} µs after the fork and the second thread "
+            f"{run['began'][1]:.0f} µs after it, and the join came at {run['join']:.0f} µs. Over "
+            f"{gomp['runs']} fresh runs, libgomp's second thread took both sections in "
+            f"{gomp['tally']['second thread took both']}, the main thread both in "
+            f"{gomp['tally']['main thread took both']}, and they split them in {split}; both "
+            f"threads began on one processor in {gomp['shared']}. libomp gave section 0 to the "
+            f"main thread and section 1 to the second in {static} of {omp['runs']} runs, both "
+            f"threads on one processor in {omp['shared']} ({provenance(where)}).")
 
 
-def lesson(data, counts):
-    """The front door's sentences: the drawn run, and the many runs."""
-    who, where, join = drawn_run(data, "gcc", 12)
-    gomp, runs, _ = counts["gcc"]
-    omp, omp_runs, _ = counts["clang"]
-    split = sum(n for h, n in gomp.items() if "section 1 on the" in h)
-    second_both = gomp.get("second thread took both", 0)
-    main_both = gomp.get("main thread took both", 0)
-    static = omp.get("section 0 on the main thread; section 1 on the second thread", 0)
-    return (f"In the run drawn above, {who} ({where}); the region took {join:.0f} µs. Over "
-            f"{runs} fresh runs, libgomp's second thread took both sections in {second_both}, the "
-            f"main thread both in {main_both}, and they split them in {split}; libomp gave section "
-            f"0 to the main thread and section 1 to the second in {static} of {omp_runs} runs "
-            f"([the laboratory](lab/README.md) has the counts, the times and how they were "
-            f"taken).")
+# -- the first fork ----------------------------------------------------------------
 
-
-# -- the whole runs ------------------------------------------------------------
-
-def whole_runs(data):
-    table = Table(f"{data}/whole_runs.csv",
-                  needs=["case", "environment", "round", "wall_ms", "cpu_ms", "peak_mib"])
-    for row in table.rows:
-        check(row["wall_ms"] > 0 and row["cpu_ms"] > 0,
-              f"{table.path}: a run of {row['case']} took no time")
+def first_fork(data, where):
+    samples = Table(f"{data}/first-fork/samples.csv",
+                    needs=["bound", "round", "setting", "team", "wall_ns", "threads", "cpu0", "cpu1"])
+    ceilings = Table(f"{data}/first-fork/ceiling.csv", needs=["round", "alone_s", "pair_s"])
+    for row in samples.rows:
+        require(row["threads"] == row["team"],
+                f"{samples.path}: a run of a team of {row['team']} ran on {row['threads']}")
+        require(row["wall_ns"] > 0, f"{samples.path}: a run took no time")
+    bound = samples.rows[0]["bound"]
+    settings = list(dict.fromkeys(r["setting"] for r in samples.rows))
+    require(settings == ["nothing set", "OMP_PROC_BIND=spread"] or
+            sorted(settings) == sorted(["nothing set", "OMP_PROC_BIND=spread"]),
+            f"{samples.path}: the settings {settings}")
     rows = []
     said = {}
-    for environment in dict.fromkeys(r["environment"] for r in table.rows):
-        reference = {r["round"]: r for r in table.where(case="sequential reference",
-                                                        environment=environment)}
-        for case in dict.fromkeys(r["case"] for r in table.rows):
-            runs = sorted(table.where(case=case, environment=environment), key=lambda r: r["round"])
-            wall = summary.median(r["wall_ms"] for r in runs)
-            cpu = summary.median(r["cpu_ms"] for r in runs)
-            wall_ratio = summary.median(summary.paired_ratios(
-                [r["wall_ms"] for r in runs], [reference[r["round"]]["wall_ms"] for r in runs]))
-            cpu_ratio = summary.median(summary.paired_ratios(
-                [r["cpu_ms"] for r in runs], [reference[r["round"]]["cpu_ms"] for r in runs]))
-            rows.append([case, environment, f"{wall:.2f}", f"{cpu:.2f}", x(wall_ratio),
-                         x(cpu_ratio)])
-            said[case, environment] = (wall, wall_ratio)
-    peaks = [summary.median(r["peak_mib"] for r in table.where(case=c, environment=e))
-             for c, e in said]
-    gomp = said["parity_count with GCC and libgomp", "default"]
-    gomp_passive = said["parity_count with GCC and libgomp", "OMP_WAIT_POLICY=passive"]
-    minimal = said["minimal OpenMP program with GCC and libgomp", "OMP_WAIT_POLICY=passive"]
-    omp = said["parity_count with Clang and libomp", "default"]
-    omp_passive = said["parity_count with Clang and libomp", "OMP_WAIT_POLICY=passive"]
-    runs = len(table.where(case="sequential reference", environment="default"))
-    text = (f"Medians of {runs} runs of each, the programs taking turns; each ratio is the median "
-            f"of the ratios to the reference's run of the same round.\n\n"
-            + markdown_table(["case", "environment", "wall ms", "CPU ms", "wall / reference",
-                              "CPU / reference"], rows, left=2) +
-            f"\n\nPeak resident memory was {between(f'{min(peaks):.1f}', f'{max(peaks):.1f}')} "
-            f"MiB in every case. Left to its default wait policy, libgomp's run took {gomp[0]:.2f} ms, "
-            f"{x(gomp[1])} the sequential program's. With OMP_WAIT_POLICY=passive it took "
-            f"{gomp_passive[0]:.2f} ms, {x(gomp_passive[1])}, where the minimal OpenMP program "
-            f"took {x(minimal[1])}: the cost is the runtime's start, not this program's. libomp's "
-            f"runs took {omp[0]:.2f} ms by default and {omp_passive[0]:.2f} ms passive.")
-    return text
+    for setting in ["nothing set", "OMP_PROC_BIND=spread"]:
+        by_team = {team: {r["round"]: r for r in samples.where(setting=setting, team=team)}
+                   for team in (1, 2)}
+        require(by_team[1] and by_team[1].keys() == by_team[2].keys(),
+                f"{samples.path}: with {setting} the teams' rounds do not pair")
+        rounds = sorted(by_team[1])
+        one = [by_team[1][r]["wall_ns"] for r in rounds]
+        two = [by_team[2][r]["wall_ns"] for r in rounds]
+        shared = [by_team[2][r] for r in rounds if by_team[2][r]["cpu0"] == by_team[2][r]["cpu1"]]
+        apart = [by_team[2][r] for r in rounds if by_team[2][r]["cpu0"] != by_team[2][r]["cpu1"]]
+        speed = summary.median(summary.paired_ratios(one, two))
+
+        def span(runs):
+            if not runs:
+                return "none"
+            return between(ms(min(r["wall_ns"] for r in runs)), ms(max(r["wall_ns"] for r in runs)))
+
+        for team, times in ((1, one), (2, two)):
+            median, p25, p75 = summary.spread(times)
+            rows.append([setting, "two" if team == 2 else "one",
+                         f"{ms(median)} ({ms(p25)} to {ms(p75)})",
+                         f"{len(shared)} of {len(rounds)}: {span(shared)}" if team == 2 else "",
+                         f"{len(apart)}: {span(apart)}" if team == 2 else "",
+                         x(speed) if team == 2 else ""])
+        said[setting] = {"one": summary.median(one), "two": summary.median(two), "speed": speed,
+                         "shared": shared, "apart": apart, "runs": len(rounds),
+                         "span": span, "low": ms(min(two)), "high": ms(max(two))}
+    ceiling = summary.median(ceilings_of(ceilings))
+    table = markdown_table(
+        ["setting", "team", "whole run (median, middle half)",
+         "runs whose second thread began on the main thread's processor",
+         "runs on two processors", "speed-up"], rows, left=2)
+    free, bound_to = said["nothing set"], said["OMP_PROC_BIND=spread"]
+    lab_text = (f"At the bound {power_of_two(bound)}, {free['runs']} rounds, each case a fresh "
+                f"process timed whole; the speed-up is the median of the per-round ratios, and "
+                f"the pinned ceiling of the same rounds was {x(ceiling)}:\n\n{table}")
+    readme_text = (
+        f"With nothing set, the two-thread runs took {free['low']} to {free['high']} (median "
+        f"{ms(free['two'])}) against a median of {ms(free['one'])} for one thread: "
+        f"{x(free['speed'])} as fast. In {len(free['shared'])} of {free['runs']} runs the second "
+        f"thread began on the main thread's processor, and those took "
+        f"{free['span'](free['shared'])}; the runs on two processors took "
+        f"{free['span'](free['apart'])}. With OMP_PROC_BIND=spread the two threads began on one "
+        f"processor in {len(bound_to['shared'])} of {bound_to['runs']} runs, and the two-thread "
+        f"runs took a median of {ms(bound_to['two'])}: {x(bound_to['speed'])} as fast as one "
+        f"thread, where two processors of the machine gave {x(ceiling)} side by side "
+        f"({provenance(where, ['gcc'])}; [the laboratory](lab/README.md#a-teams-first-fork) "
+        f"has the table).")
+    return lab_text, readme_text
+
+
+# -- false sharing -----------------------------------------------------------------
+
+def false_sharing(data, where):
+    rows = []
+    said = {}
+    bound = None
+    settings = None
+    for runtime in RUNTIMES:
+        samples = Table(f"{data}/false-sharing-{runtime}/samples.csv",
+                        needs=["bound", "round", "layout", "ns", "threads", "cpu0", "cpu1"])
+        for row in samples.rows:
+            require(row["threads"] == 2, f"{samples.path}: a call ran on {row['threads']} threads")
+            require(row["ns"] > 0, f"{samples.path}: a call took no time")
+        bound = samples.rows[0]["bound"]
+        settings = samples.settings
+        by_layout = {layout: {r["round"]: r for r in samples.where(layout=layout)}
+                     for layout in ("apart", "adjacent")}
+        require(by_layout["apart"] and by_layout["apart"].keys() == by_layout["adjacent"].keys(),
+                f"{samples.path}: the layouts' rounds do not pair")
+        rounds = sorted(by_layout["apart"])
+        apart = [by_layout["apart"][r]["ns"] for r in rounds]
+        adjacent = [by_layout["adjacent"][r]["ns"] for r in rounds]
+        ratio = summary.spread(summary.paired_ratios(adjacent, apart))
+        distinct = sum(1 for r in samples.rows if r["cpu0"] != r["cpu1"])
+        for layout, times in (("128 bytes apart", apart), ("side by side in one line", adjacent)):
+            median, p25, p75 = summary.spread(times)
+            rows.append([runtime_of(samples.program), layout,
+                         f"{ms(median)} ({ms(p25)} to {ms(p75)})"])
+        rows[-1].append(f"{x(ratio[0])} ({ratio[1]:.2f} to {ratio[2]:.2f})")
+        rows[-2].append("")
+        rows[-1].append(f"{distinct} of {len(samples.rows)}")
+        rows[-2].append("")
+        said[runtime] = {"apart": summary.median(apart), "adjacent": summary.median(adjacent),
+                         "ratio": ratio[0], "rounds": len(rounds)}
+    table = markdown_table(["program", "counters", "per call (median, middle half)",
+                            "side by side ÷ apart", "calls on two processors"], rows, left=2)
+    g, c = said["gcc"], said["clang"]
+    lab_text = (f"At the bound {power_of_two(bound)}, {g['rounds']} rounds of each layout in turn, "
+                f"with {settings}; the ratio is the median of the per-round ratios:\n\n{table}")
+    readme_text = (
+        f"In the laboratory, the same loop with the counters side by side in one cache line took "
+        f"{ms(g['adjacent'])} against {ms(g['apart'])} with them 128 bytes apart, {x(g['ratio'])} "
+        f"as long, and {x(c['ratio'])} with Clang ({ms(c['adjacent'])} against "
+        f"{ms(c['apart'])}), at the bound {power_of_two(bound)} with {settings} "
+        f"({provenance(where)}).")
+    return lab_text, readme_text
+
+
+def analyse(data, out):
+    """Every block and series, or Refused before anything is written."""
+    where = machine(data)
+    staged = f"{out}/series.new"
+    os.makedirs(staged, exist_ok=True)
+    sweep_text, sweep_settings = sweep(data, staged)
+    shifts_text, shifts_bound = shifts(data, staged)
+    handouts_table, said = handouts(data)
+    first_fork_lab, first_fork_readme = first_fork(data, where)
+    false_sharing_lab, false_sharing_readme = false_sharing(data, where)
+    blocks = {
+        "run": (f"The figures below are from one run of `lab/benchmarks.sh`: "
+                f"{provenance(where)}."),
+        "lesson": lesson(data, said, where),
+        "handouts": handouts_table,
+        "first-fork": first_fork_lab,
+        "first-fork-exercise": first_fork_readme,
+        "false-sharing": false_sharing_lab,
+        "false-sharing-exercise": false_sharing_readme,
+        "sweep": sweep_text,
+        "shifts": shifts_text,
+    }
+    captions = {"sweep_settings": sweep_settings, "shifts_bound": shifts_bound,
+                "machine": f"{where['cpus']} CPUs, {where['model']}, Linux {where['kernel']}"}
+    return blocks, captions, staged
 
 
 def main(args):
@@ -463,38 +463,22 @@ def main(args):
         print("usage: analyse.py DATA OUT", file=sys.stderr)
         sys.exit(2)
     data, out = args
+    try:
+        blocks, captions, staged = analyse(data, out)
+    except Refused as refusal:
+        shutil.rmtree(f"{out}/series.new", ignore_errors=True)
+        print(f"FAILED: {refusal}; nothing written", file=sys.stderr)
+        sys.exit(1)
+    shutil.rmtree(f"{out}/series", ignore_errors=True)
     os.makedirs(f"{out}/blocks", exist_ok=True)
-    with open(f"{data}/machine.txt", encoding="utf-8") as machine:
-        run = machine.read().strip()
-    sweep_text, sweep_settings = sweep(data, out)
-    regimes_text, said = regimes(data, out)
-    regimes_bounds = [round(math.log2(b)) for b in said["gcc", "bounds"]]
-    handouts_table, counts = handouts(data)
-    shifts_text, shifts_bound = shifts(data, out)
-    blocks = {
-        "run": f"The figures below are from one run of `lab/benchmarks.sh` ({run}).",
-        "regimes": regimes_text,
-        "sweep": sweep_text,
-        "shifts": shifts_text,
-        "construct": construct(data, out),
-        "handouts": handouts_table,
-        "whole-runs": whole_runs(data),
-        "lesson": lesson(data, counts),
-    }
-    # What the pictures' captions say of their run, from its own record.
-    with open(f"{out}/captions.txt", "w", encoding="utf-8") as captions:
-        captions.write(f"sweep_settings={sweep_settings}\nshifts_bound={shifts_bound}\n"
-                       f"regimes_bounds={' '.join(str(b) for b in regimes_bounds)}\n")
     for name, text in blocks.items():
         with open(f"{out}/blocks/{name}.md", "w", encoding="utf-8") as block:
             block.write(text.rstrip("\n") + "\n")
-    if findings:
-        for finding in findings:
-            print("FAILED: " + finding, file=sys.stderr)
-        sys.exit(1)
-    print(f"analysed: {len(blocks)} blocks of figures, "
-          f"{len(os.listdir(os.path.join(out, 'series')))} series for the pictures; every sample "
-          f"ran on the team asked for and took time")
+    with open(f"{out}/captions.txt", "w", encoding="utf-8") as record:
+        record.writelines(f"{key}={value}\n" for key, value in captions.items())
+    os.replace(staged, f"{out}/series")
+    print(f"analysed: {len(blocks)} blocks of figures, {len(os.listdir(f'{out}/series'))} "
+          f"series for the pictures; every sample ran on the team asked for and took time")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Puts the figures that analyse.py wrote (BLOCKS/NAME.md) into a page, each
+"""Puts the figures that analyse.py wrote (BLOCKS/NAME.md) into pages, each
 between the page's own marks
 
   <!-- figures: NAME -->
   ...
   <!-- end of figures -->
 
-so that no figure on the page is typed by hand and a full run of the
-laboratory rewrites them all with its pictures. Fails when the page marks a
-block that the analysis did not write, or when a block that it wrote stands
-on none of the pages.
+so that no figure on a page is typed by hand and a full run of the
+laboratory rewrites them all with its pictures. Every page is read and
+checked first: a mark without its end, a mark of a block that the analysis
+did not write, or a block that stands on no page, and no page is written.
+Then each page is written whole, by a new file put in its place.
 
   fill_readme.py BLOCKS PAGE=OUT [PAGE=OUT...]"""
 
@@ -17,44 +18,62 @@ import os
 import re
 import sys
 
-MARK = re.compile(r"(<!-- figures: ([a-z-]+) -->\n)(.*?)(<!-- end of figures -->)", re.S)
+# A block takes the indentation of its marks (a list item's, say).
+MARK = re.compile(r"^([ \t]*)(<!-- figures: ([a-z-]+) -->\n)(.*?)^([ \t]*<!-- end of figures -->)",
+                  re.S | re.M)
+
+
+def filled_pages(blocks, pairs):
+    """The pages' new texts, and what stops them being written."""
+    findings = []
+    used = set()
+    filled = {}
+    for page, out in pairs:
+        with open(page, encoding="utf-8") as source:
+            text = source.read()
+
+        def fill(match, page=page):
+            indent, name = match.group(1), match.group(3)
+            if "<!-- figures:" in match.group(4):
+                findings.append(f"{page}: the figures '{name}' have no end before the next mark")
+                return match.group(0)
+            if name not in blocks:
+                findings.append(f"{page} marks the figures '{name}', which the analysis did not write")
+                return match.group(0)
+            used.add(name)
+            block = "".join(indent + line if line.strip() else line
+                            for line in blocks[name].splitlines(keepends=True))
+            return indent + match.group(2) + block + match.group(5)
+
+        new = MARK.sub(fill, text)
+        # Every mark must have been one of a pair: none may be left over.
+        left = MARK.sub("", text)
+        if "<!-- figures:" in left or "<!-- end of figures -->" in left:
+            findings.append(f"{page} has a figures mark without its pair")
+        filled[out] = new
+    for name in sorted(set(blocks) - used):
+        findings.append(f"the analysis wrote the figures '{name}', which no page shows")
+    return filled, findings
 
 
 def main(args):
     if len(args) < 2 or any("=" not in arg for arg in args[1:]):
         print("usage: fill_readme.py BLOCKS PAGE=OUT [PAGE=OUT...]", file=sys.stderr)
         sys.exit(2)
-    blocks_dir = args[0]
     blocks = {}
-    for name in sorted(os.listdir(blocks_dir)):
-        with open(os.path.join(blocks_dir, name), encoding="utf-8") as block:
+    for name in sorted(os.listdir(args[0])):
+        with open(os.path.join(args[0], name), encoding="utf-8") as block:
             blocks[name[:-3]] = block.read()
-    findings = []
-    used = set()
-    for pair in args[1:]:
-        page, out = pair.split("=", 1)
-        with open(page, encoding="utf-8") as source:
-            text = source.read()
-
-        def fill(match):
-            name = match.group(2)
-            if name not in blocks:
-                findings.append(f"{page} marks the figures '{name}', which the analysis did not write")
-                return match.group(0)
-            used.add(name)
-            return match.group(1) + blocks[name] + match.group(4)
-
-        filled = MARK.sub(fill, text)
-        if "<!-- figures:" in MARK.sub("", text):
-            findings.append(f"{page} has a figures mark without its end")
-        with open(out, "w", encoding="utf-8") as target:
-            target.write(filled)
+    filled, findings = filled_pages(blocks, [arg.split("=", 1) for arg in args[1:]])
+    if findings:
+        for finding in findings:
+            print("FAILED: " + finding + "; no page written", file=sys.stderr)
+        sys.exit(1)
+    for out, text in filled.items():
+        with open(out + ".new", "w", encoding="utf-8") as target:
+            target.write(text)
+        os.replace(out + ".new", out)
         print(f"{out}: {len(MARK.findall(text))} blocks of figures")
-    for name in sorted(set(blocks) - used):
-        findings.append(f"the analysis wrote the figures '{name}', which no page shows")
-    for finding in findings:
-        print("FAILED: " + finding, file=sys.stderr)
-    sys.exit(1 if findings else 0)
 
 
 if __name__ == "__main__":

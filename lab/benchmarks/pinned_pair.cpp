@@ -1,13 +1,11 @@
 #include "pinned_pair.h"
 
-#include "child_process.h"
 #include "record.h"
 #include "shifted_workers.h"
 
 #include <fcntl.h>
 #include <omp.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,10 +43,9 @@ PartnerProcess StartPartner(int copy, int bound, long calls, int processor)
     posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     posix_spawn_file_actions_adddup2(&actions, go[0], 4);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const pid_t pid =
-        Spawn({"/proc/self/exe", "partner", std::to_string(copy), std::to_string(bound),
-               std::to_string(calls), std::to_string(processor)},
-              EnvironmentWithoutCallersSettings({}), &actions);
+    const pid_t pid = SpawnSelf({"partner", std::to_string(copy), std::to_string(bound),
+                                 std::to_string(calls), std::to_string(processor)},
+                                {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
     close(go[0]);
@@ -77,14 +74,9 @@ double TimeBatches(const std::vector<PartnerProcess> &partners)
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const PartnerProcess &p : partners) {
-        int status = 0;
-        while (waitpid(p.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        WaitForSuccess(p.pid);
         close(p.ready);
         close(p.go);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            throw std::runtime_error("a partner process failed");
-        }
     }
     return seconds;
 }

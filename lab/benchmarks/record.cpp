@@ -1,13 +1,13 @@
 #include "record.h"
 
-#include "callers_setting.h"
-#include "child_process.h"
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
+
+extern char **environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
 
 std::string Compiler()
 {
@@ -21,24 +21,14 @@ std::string Compiler()
 std::string RuntimeSettings()
 {
     std::string settings;
-    for (const std::string &entry : CurrentEnvironment()) {
+    for (char **entry = environ; *entry != nullptr; ++entry) {
         for (const char *prefix : {"OMP_", "GOMP_", "KMP_"}) {
-            if (entry.rfind(prefix, 0) == 0) {
-                settings += (settings.empty() ? "" : " ") + entry;
+            if (std::strncmp(*entry, prefix, std::strlen(prefix)) == 0) {
+                settings += (settings.empty() ? "" : " ") + std::string(*entry);
             }
         }
     }
     return settings.empty() ? "nothing set" : settings;
-}
-
-std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra)
-{
-    const std::vector<std::string> current = CurrentEnvironment();
-    std::vector<std::string> env;
-    std::copy_if(current.begin(), current.end(), std::back_inserter(env),
-                 [](const std::string &entry) { return !IsCallersSetting(entry.c_str()); });
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
 }
 
 std::FILE *OpenTable(const std::string &path, const std::string &program, const char *columns)
@@ -57,5 +47,47 @@ void CloseTable(std::FILE *table, const std::string &path)
     const bool failed = std::ferror(table) != 0;
     if (std::fclose(table) != 0 || failed) {
         throw std::runtime_error("cannot write " + path);
+    }
+}
+
+pid_t SpawnSelf(const std::vector<std::string> &args, const std::vector<std::string> &settings,
+                const posix_spawn_file_actions_t *actions)
+{
+    std::vector<std::string> argv{"/proc/self/exe"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry != nullptr; ++entry) {
+        env.emplace_back(*entry);
+    }
+    env.insert(env.end(), settings.begin(), settings.end());
+    // posix_spawn takes them as char *, which only strings that are not const give.
+    const auto pointers = [](std::vector<std::string> &strings) {
+        std::vector<char *> p(strings.size() + 1, nullptr);
+        std::transform(strings.begin(), strings.end(), p.begin(),
+                       // cppcheck-suppress constParameterReference
+                       [](std::string &s) { return s.data(); });
+        return p;
+    };
+    std::vector<char *> argp = pointers(argv);
+    std::vector<char *> envp = pointers(env);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argp[0], actions, nullptr, argp.data(), envp.data());
+    if (failed != 0) {
+        throw std::runtime_error(std::string("cannot start this program again: ") +
+                                 std::strerror(failed));
+    }
+    return pid;
+}
+
+void WaitForSuccess(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+        }
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("a process of this benchmark failed");
     }
 }

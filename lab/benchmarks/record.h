@@ -1,12 +1,14 @@
 #ifndef LAB_BENCHMARKS_RECORD_H
 #define LAB_BENCHMARKS_RECORD_H
 
-// What the benchmarks write, and the environment that they start programs
-// in. Every result is a table of named columns (CSV), headed by comment
-// lines that say which program wrote it and under which settings of the
-// OpenMP runtime it ran, so that the analysis and the pictures' captions
-// take both from the run's own record. No statistics here: the analysis
-// (lab/analysis) computes every figure from the samples.
+// What the benchmarks write, and how they start their own processes. Every
+// result is a table of named columns (CSV), headed by comment lines that say
+// which program wrote it and under which settings of the OpenMP runtime it
+// ran, so that the analysis and the pictures' captions take both from the
+// run's own record. No statistics here: lab/analysis computes every figure.
+
+#include <spawn.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -19,11 +21,6 @@ std::string Compiler();
 // GOMP_*, KMP_*), as "NAME=VALUE NAME=VALUE", or "nothing set".
 std::string RuntimeSettings();
 
-// This process's environment without the caller's settings (parity_count's
-// cmake/CallersSettings.cmake), then extra: what a benchmark starts a
-// program in, so that what the caller exported cannot change a figure.
-std::vector<std::string> EnvironmentWithoutCallersSettings(const std::vector<std::string> &extra);
-
 // A result table at path: the lines "# program: PROGRAM" and "# settings:
 // ..." (this process's runtime settings), then the column names. Throws
 // std::runtime_error when it cannot be written.
@@ -31,5 +28,14 @@ std::FILE *OpenTable(const std::string &path, const std::string &program, const 
 
 // Closes a table; throws std::runtime_error when it could not all be written.
 void CloseTable(std::FILE *table, const std::string &path);
+
+// This program again, with args and this process's environment plus
+// settings (NAME=VALUE), with actions applied (may be null); its pid.
+// Throws std::runtime_error when it cannot start.
+pid_t SpawnSelf(const std::vector<std::string> &args, const std::vector<std::string> &settings,
+                const posix_spawn_file_actions_t *actions);
+
+// Waits for a child; throws std::runtime_error unless it exited 0.
+void WaitForSuccess(pid_t pid);
 
 #endif

@@ -1,6 +1,6 @@
 // One run of the construct as the OpenMP runtime carries it out, in a fresh
 // process as the program runs it, told by the runtime's own events
-// (tests/support/runtime_observer.h): count_odd_even is the program's own,
+// (lab/observer/timed_events.h): count_odd_even is the program's own,
 // unchanged, and nothing inside the sections is timed by the sections.
 //
 //   timeline BOUND EVENTS.csv [SPANS.csv]
@@ -11,16 +11,16 @@
 //       when to when: kind,lane,begin,end,text (see Spans)
 //   timeline handouts RUNS HANDOUTS.csv
 //       runs the above RUNS times at the bound 12, each in a process of its
-//       own, and writes for each run which thread took which section and
-//       the time from the fork to the join: run,handout,fork_to_join_us
-#include "child_process.h"
+//       own, and writes for each run which thread took which section, the
+//       time from the fork to the join, and whether both threads began the
+//       region's body on one processor:
+//       run,handout,fork_to_join_us,one_processor
 #include "count_odd_even.h"
 #include "record.h"
 #include "reporting_main.h"
-#include "runtime_observer.h"
+#include "timed_events.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,9 +37,8 @@
 namespace {
 
 // The CSV's name of each kind of event, in EventKind's order.
-constexpr std::array<const char *, 10> kEventNames{
-    "fork",         "enter",   "sections", "share",    "share_done",
-    "sections_end", "barrier", "leave",    "wait_end", "join"};
+constexpr std::array<const char *, 8> kEventNames{"fork",         "enter",   "sections", "hand_out",
+                                                  "sections_end", "barrier", "leave",    "join"};
 static_assert(kEventNames.size() == static_cast<std::size_t>(EventKind::Join) + 1,
               "a name for every kind of event");
 
@@ -52,13 +51,11 @@ const char *Name(EventKind kind)
 //   starting      from the fork until the thread starts the region's body
 //   body          from then until it has run the body and arrives at the
 //                 join's barrier, sections and all
-//   section0/1    a share of one section, from its hand-out to the thread's
-//                 next request
-//   sections      a share of both sections at once (nothing in between)
-//   wait          at the join's barrier, as the runtime reports it
-//   wait_derived  at the join's barrier where the runtime reports no end
-//                 (libgomp never does; libomp's may come after the region is
-//                 over for the thread that forked it): until the join
+//   section0/1    one section, from its hand-out to the thread's next
+//                 request or its arrival at the join
+//   sections      both sections handed out at once (nothing in between)
+//   wait_derived  at the join's barrier, until the join (the runtimes report
+//                 no end of the wait that comes before it)
 //   fork, join    the region's ends, on the forking thread
 //   lane          the thread and the processors that it ran on
 //   zoom          where spans too short to see at the scale of the whole
@@ -113,11 +110,11 @@ std::string BoundText(int bound)
     return std::to_string(bound);
 }
 
-void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork, int bound)
+void WriteSpans(std::FILE *csv, const std::vector<TimedEvent> &events, long long fork, int bound)
 {
     const auto us = [fork](long long ns) { return static_cast<double>(ns - fork) / 1e3; };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
-    std::map<int, RuntimeEvent> share;
+    std::map<int, TimedEvent> handed; // each thread's share, until its next request
     std::map<int, long long> entered;
     std::map<int, long long> left;
     std::map<int, std::string> cpus;
@@ -131,7 +128,22 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
         std::fprintf(csv, "%s,%d,%.3f,%.3f,%s\n", kind, lane, us(from), us(to), text.c_str());
         drawn.push_back(Span{us(from), us(to)});
     };
-    for (const RuntimeEvent &e : events) {
+    // The share that a thread held ends where it asks again or leaves.
+    const auto share_ends = [&](int thread, long long at) {
+        const auto held = handed.find(thread);
+        if (held == handed.end()) {
+            return;
+        }
+        const TimedEvent &s = held->second;
+        if (s.first == s.last) {
+            span(s.first == 0 ? "section0" : "section1", thread, s.ns, at,
+                 "section " + std::to_string(s.first));
+        } else {
+            span("sections", thread, s.ns, at, "sections 0 and 1");
+        }
+        handed.erase(held);
+    };
+    for (const TimedEvent &e : events) {
         const std::string cpu = std::to_string(e.cpu);
         std::string &seen = cpus[e.thread];
         if (e.cpu >= 0 && (seen.empty() || seen.substr(seen.rfind(' ') + 1) != cpu)) {
@@ -143,27 +155,17 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
             entered[e.thread] = e.ns;
             cpu_entering[e.thread] = e.cpu;
             break;
-        case EventKind::Share:
-            share[e.thread] = e;
-            break;
-        case EventKind::ShareDone: {
-            const RuntimeEvent &s = share[e.thread];
-            if (s.first == s.last) {
-                span(s.first == 0 ? "section0" : "section1", e.thread, s.ns, e.ns,
-                     "section " + std::to_string(s.first));
-            } else {
-                span("sections", e.thread, s.ns, e.ns, "sections 0 and 1");
+        case EventKind::HandOut:
+            share_ends(e.thread, e.ns);
+            if (e.first >= 0) {
+                handed[e.thread] = e;
             }
             break;
-        }
         case EventKind::Leave:
+            share_ends(e.thread, e.ns);
             span("body", e.thread, entered[e.thread], e.ns, "");
             left[e.thread] = e.ns;
             cpu_leaving[e.thread] = e.cpu;
-            break;
-        case EventKind::WaitEnd:
-            span("wait", e.thread, left[e.thread], e.ns, "");
-            left.erase(e.thread);
             break;
         case EventKind::Join:
             join = e.ns;
@@ -172,8 +174,6 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
             break;
         }
     }
-    // Where the runtime reports no end (libgomp never does; libomp's may come
-    // after the region is over for the thread that forked it).
     for (const auto &[thread, ns] : left) {
         span("wait_derived", thread, ns, join, "");
     }
@@ -204,10 +204,9 @@ void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long lo
 
 int OneRun(int bound, const char *path, const char *spans_path)
 {
-    const std::vector<RuntimeEvent> events =
-        WatchRuntime([bound] { count_odd_even(bound); }).events;
+    const std::vector<TimedEvent> events = WatchTimed([bound] { count_odd_even(bound); });
     std::fflush(stdout);
-    const auto fork_event = std::find_if(events.begin(), events.end(), [](const RuntimeEvent &e) {
+    const auto fork_event = std::find_if(events.begin(), events.end(), [](const TimedEvent &e) {
         return e.kind == EventKind::Fork;
     });
     if (fork_event == events.end()) {
@@ -220,7 +219,7 @@ int OneRun(int bound, const char *path, const char *spans_path)
         return EXIT_FAILURE;
     }
     std::fprintf(csv, "event,thread,first,last,us,cpu\n");
-    for (const RuntimeEvent &e : events) {
+    for (const TimedEvent &e : events) {
         std::fprintf(csv, "%s,%d,%d,%d,%.3f,%d\n", Name(e.kind), e.thread, e.first, e.last,
                      static_cast<double>(e.ns - fork_event->ns) / 1e3, e.cpu);
     }
@@ -248,6 +247,7 @@ struct Share {
 struct Run {
     std::vector<Share> shares; // in order
     double fork_to_join_us = -1;
+    std::array<int, 2> began{-1, -1}; // each thread's processor as it began
 };
 
 Run ReadRun(int fd)
@@ -275,15 +275,18 @@ Run ReadRun(int fd)
         int first = 0;
         int last = 0;
         double us = 0;
+        int cpu = -1;
         // NOLINTNEXTLINE(cert-err34-c): a line that does not parse is skipped
-        if (std::sscanf(line.c_str(), "%15[a-z_],%d,%d,%d,%lf", event.data(), &thread, &first,
-                        &last, &us) != 5) { // the processor after them is not needed here
+        if (std::sscanf(line.c_str(), "%15[a-z_],%d,%d,%d,%lf,%d", event.data(), &thread, &first,
+                        &last, &us, &cpu) != 6) {
             continue;
         }
-        if (std::strcmp(event.data(), "share") == 0) {
+        if (std::strcmp(event.data(), "hand_out") == 0 && first >= 0) {
             run.shares.push_back(Share{thread, first, last});
         } else if (std::strcmp(event.data(), "join") == 0) {
             run.fork_to_join_us = us;
+        } else if (std::strcmp(event.data(), "enter") == 0 && thread >= 0 && thread < 2) {
+            run.began.at(static_cast<std::size_t>(thread)) = cpu;
         }
     }
     return run;
@@ -308,8 +311,8 @@ std::string HandOut(const Run &run)
 
 int HandOuts(int runs, const char *path)
 {
-    std::FILE *csv =
-        OpenTable(path, Compiler() + " with " + WatchedRuntime(), "run,handout,fork_to_join_us");
+    std::FILE *csv = OpenTable(path, Compiler() + " with " + WatchedRuntime(),
+                               "run,handout,fork_to_join_us,one_processor");
     for (int r = 0; r < runs; ++r) {
         std::array<int, 2> fds{};
         if (pipe(fds.data()) != 0) {
@@ -320,20 +323,19 @@ int HandOuts(int runs, const char *path)
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        const pid_t pid = Spawn({"/proc/self/exe", "12", "/dev/fd/3"},
-                                EnvironmentWithoutCallersSettings({}), &actions);
+        const pid_t pid = SpawnSelf({"12", "/dev/fd/3"}, {}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         const Run run = ReadRun(fds[0]);
         close(fds[0]);
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || run.fork_to_join_us < 0) {
-            std::fprintf(stderr, "timeline: run %d failed\n", r);
+        WaitForSuccess(pid);
+        if (run.fork_to_join_us < 0) {
+            std::fprintf(stderr, "timeline: run %d reported no join\n", r);
             return EXIT_FAILURE;
         }
-        std::fprintf(csv, "%d,%s,%.1f\n", r, HandOut(run).c_str(), run.fork_to_join_us);
+        const bool one_processor = run.began[0] >= 0 && run.began[0] == run.began[1];
+        std::fprintf(csv, "%d,%s,%.1f,%d\n", r, HandOut(run).c_str(), run.fork_to_join_us,
+                     one_processor ? 1 : 0);
     }
     CloseTable(csv, path);
     return EXIT_SUCCESS;

@@ -23,7 +23,7 @@ blue = "#1f77b4"; orange = "#ff7f0e"; purple = "#9467bd"; red = "#d62728"; grey 
 # shares may lie side by side, when it is 2: only the section's number, over
 # the middle of its bar; the lanes' names as y tics when lanes_on.
 box(kind, colour, style, h, file, unit, title) = sprintf("'%s' every ::1 using (is('%s') ? (($3+$4)/2-origin)/%g : NaN):2:(($3-origin)/%g):(($4-origin)/%g):($2-%g):($2+%g) with boxxyerror fc rgb '%s' %s %s", file, kind, unit, unit, unit, h, h, colour, style, title eq "" || drawn[index_of(kind)] == 0 ? "notitle" : "title \"".title."\"")
-kinds = "body starting section0 section1 sections wait wait_derived"
+kinds = "body starting section0 section1 sections wait_derived"
 index_of(kind) = (sum [i = 1:words(kinds)] (word(kinds, i) eq kind ? i : 0))
 spans(file, unit, key_on, labels_on, lanes_on) = \
     box("body", dark, "", 0.015, file, unit, key_on ? "in the region's body, outside its sections" : "") . ", " . \
@@ -31,8 +31,7 @@ spans(file, unit, key_on, labels_on, lanes_on) = \
     box("section0", blue, "", 0.22, file, unit, key_on ? "section 0 (the even numbers), from its hand-out to the thread's next request" : "") . ", " . \
     box("section1", orange, "", 0.22, file, unit, key_on ? "section 1 (the odd numbers), likewise" : "") . ", " . \
     box("sections", purple, "", 0.22, file, unit, key_on ? "sections 0 and 1 handed out at once (the runtime reports nothing between them)" : "") . ", " . \
-    box("wait", red, "", 0.12, file, unit, key_on ? "waiting at the join's barrier, as the runtime reports it" : "") . ", " . \
-    box("wait_derived", red, "fs pattern 2", 0.12, file, unit, key_on ? "at the join's barrier, where the runtime reports no end: drawn until the join" : "") . \
+    box("wait_derived", red, "fs pattern 2", 0.12, file, unit, key_on ? "waiting at the join's barrier (an implicit barrier) until the join" : "") . \
     (labels_on == 1 ? sprintf(", '%s' every ::1 using (%s ? ($3-origin)/%g : NaN):($2+0.36):5 with labels left offset 0.2,0 font ',10' notitle", file, is_share, unit) : "") . \
     (labels_on == 2 ? sprintf(", '%s' every ::1 using (%s ? (($3+$4)/2-origin)/%g : NaN):($2+0.36):(is('section0') ? '0' : is('section1') ? '1' : '0, 1') with labels center font ',10' notitle", file, is_share, unit) : "") . \
     ""
