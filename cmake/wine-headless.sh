@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a Windows program under Wine the way the tests and the package checks
-# run it, in the prefix that WINEPREFIX names: with no display, none of
-# Wine's debugging chatter, and no offer to install Mono or Gecko.
+# run it, in the prefix that WINEPREFIX names: with no display, no Wayland
+# driver (which asks for XDG_RUNTIME_DIR, and says so where none is set),
+# none of Wine's debugging chatter, and no offer to install Mono or Gecko.
 #   wine-headless.sh PROGRAM [ARG...]   runs PROGRAM
 #   wine-headless.sh --make-prefix      makes the prefix for the run of the
 #                                       process that started this one (ctest)
@@ -12,9 +13,11 @@
 # string that getenv returned as it makes its socket's folder), so Wine runs
 # without it. Its Windows programs take their temporary folder from the
 # prefix instead (TEMP and TMP), which --make-prefix points at TMPDIR's.
+# Debian's wineserver keeps its socket in a folder /tmp/wine-XXXXXX that it
+# names in the prefix's file wineserver; it goes with the prefix's server.
 set -eu
 WINEDEBUG=-all
-WINEDLLOVERRIDES="mscoree,mshtml="
+WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv=d"
 export WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
 temporary=${TMPDIR:-}
@@ -28,12 +31,21 @@ started() {
     echo "${stat##*) }" | cut -d' ' -f20
 }
 
-# remove PREFIX: ends every Wine process of the prefix and removes it.
+# server_folder PREFIX: the folder of the prefix's server in /tmp, if any.
+server_folder() {
+    name=$(cat "$1/wineserver" 2>/dev/null || true)
+    case $name in wine-??????) echo "/tmp/$name" ;; esac
+}
+
+# remove PREFIX: ends every Wine process of the prefix and removes it, with
+# its server's folder.
 remove() {
+    folder=$(server_folder "$1")
     WINEPREFIX=$1 "$server" --kill 2>/dev/null || true
     WINEPREFIX=$1 "$server" --wait 2>/dev/null || true
     rm -rf "$1"
     rm -f "$1.owner"
+    [ -z "$folder" ] || rm -rf "$folder"
 }
 
 case ${1:-} in
@@ -70,6 +82,17 @@ case ${1:-} in
     [ ! -e "$WINEPREFIX.owner" ] || remove "$WINEPREFIX"
     ;;
 *)
-    exec wine "$@"
+    # A test run's prefix goes at the run's end; a program run by hand leaves
+    # nothing in /tmp once it and its server are done.
+    if [ -e "${WINEPREFIX:-}.owner" ]; then
+        exec wine "$@"
+    fi
+    status=0
+    wine "$@" || status=$?
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    folder=$(server_folder "$prefix")
+    WINEPREFIX=$prefix "$server" --wait 2>/dev/null || true
+    [ -z "$folder" ] || rm -rf "$folder"
+    exit "$status"
     ;;
 esac

@@ -8,8 +8,8 @@ the order that the README links them, and lab/README.md.
       nothing printed in particular where there is none; "prints the result
       line" for the line that tests/result_line.txt holds, "prints the result
       line in CR LF" for it as Windows writes it, "passes its tests" for
-      CTest's summary of a suite that passed whole), and DIR/NNN.where, the
-      page and line
+      CTest's summary of a suite that passed whole, "prints no REGEX" for
+      what no line may hold), and DIR/NNN.where, the page and line
   python3 scripts/docs.py expect NNN.expect LOG STATUS
       whether a block that exited with STATUS, its output in LOG, did what
       its NNN.expect says; shows the end of LOG where it did not
@@ -60,7 +60,7 @@ def blocks(page):
             body.append(lines[i][indent:])
             i += 1
         i += 1
-        expect = {"exit": 0, "prints": []}
+        expect = {"exit": 0, "prints": [], "never": []}
         following = lines[i].strip() if i < len(lines) else ""
         ci = re.fullmatch(r"<!-- ci: (.*) -->", following)
         if following.startswith("<!-- ci:") and not ci:
@@ -76,6 +76,8 @@ def blocks(page):
                     expect["prints"].append(f"^{re.escape(result_line())}\r$")
                 elif clause == "passes its tests":
                     expect["prints"].append(SUITE_PASSED)
+                elif clause.startswith("prints no "):
+                    expect["never"].append(clause[len("prints no "):])
                 elif word == "prints":
                     expect["prints"].append(rest)
                 else:
@@ -120,6 +122,10 @@ def findings_of_run(wanted, output, status):
     for pattern in wanted["prints"]:
         if not any(re.search(pattern, line) for line in lines):
             findings.append(f"it printed no line that matches {pattern}")
+    for pattern in wanted.get("never", []):
+        for line in lines:
+            if re.search(pattern, line):
+                findings.append(f"it printed '{line}', which matches {pattern}")
     return findings
 
 

@@ -117,6 +117,8 @@ class RunsOfBlocks(unittest.TestCase):
              "99% tests passed, 1 tests failed out of 80\n", 0, False),
             ("<!-- ci: prints ^a$; prints ^b$ -->", "a\nb\n", 0, True),
             ("<!-- ci: prints ^a$; prints ^b$ -->", "a\n", 0, False),
+            ("<!-- ci: prints ^a$; prints no error -->", "a\n", 0, True),
+            ("<!-- ci: prints ^a$; prints no error -->", "a\nan error: here\n", 0, False),
         ]
         for comment, output, status, passes in rows:
             with self.subTest(comment=comment, output=output, status=status):

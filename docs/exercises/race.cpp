@@ -9,8 +9,10 @@
 void count_odd_even(int limit)
 {
     // volatile: each step reads and writes memory, as the code says, where
-    // the compiler would otherwise add up a section's steps and write once.
-    volatile int total = 0;
+    // the compiler would otherwise add up a section's steps and write once;
+    // static, so that ThreadSanitizer names it where it reports the race.
+    static volatile int total;
+    total = 0;
     omp_set_num_threads(2);
 #pragma omp parallel sections default(none) shared(total) firstprivate(limit)
     {
