@@ -12,6 +12,8 @@ function(configure folder out)
       -DCMAKE_CXX_COMPILER=${CXX} -DBUILD_TESTING=OFF
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   set(${out} "${status}" PARENT_SCOPE)
+  # CMake breaks a message's lines where it will.
+  string(REGEX REPLACE "[ \n]+" " " output "${output}")
   set(output "${output}" PARENT_SCOPE)
 endfunction()
 

@@ -20,7 +20,9 @@ foreach(row IN ITEMS "0|taken" "1798243200|taken" "4354819199|taken" "abc|refuse
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} "-DVALUE=${value}"
       -P ${CMAKE_CURRENT_LIST_FILE}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(expected STREQUAL "taken" AND (status OR NOT out MATCHES "taken: ${value}\n"))
+  # CMake breaks a message's lines where it will.
+  string(REGEX REPLACE "[ \n]+" " " out "${out}")
+  if(expected STREQUAL "taken" AND (status OR NOT out MATCHES "taken: ${value}( |$)"))
     message(FATAL_ERROR "SOURCE_DATE_EPOCH='${value}' was not taken:\n${out}")
   elseif(expected STREQUAL "refused" AND (NOT status OR NOT out MATCHES "must be a plain number"))
     message(FATAL_ERROR "SOURCE_DATE_EPOCH='${value}' was not refused:\n${out}")

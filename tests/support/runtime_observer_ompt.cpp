@@ -1,6 +1,7 @@
 // LLVM's libomp finds ompt_start_tool in the program as it starts up and
 // reports each region, implicit task, worksharing construct and barrier to
-// the callbacks below (the OpenMP tools interface). Which sections a thread
+// the callbacks below (the OpenMP tools interface, which fixes their
+// signatures: cppcheck's constParameterCallback is left out for this file). Which sections a thread
 // gets, the interface does not say: Clang hands them out as the iterations
 // of a static loop, so a program that links this is linked with --wrap for
 // the entry that starts a thread's share, for the barrier that a construct
