@@ -5,11 +5,14 @@ set(PARITY_COUNT_SANITIZER "" CACHE STRING
   "Sanitizer build: empty for none, 'address' (with undefined behaviour) or 'thread'")
 set_property(CACHE PARITY_COUNT_SANITIZER PROPERTY STRINGS "" address thread)
 
+# -O1, as both sanitizers' makers advise: the reports stay exact, and the
+# top of the range, 2^30 steps a section, takes seconds rather than a minute.
 if(PARITY_COUNT_SANITIZER STREQUAL "address")
   set(sanitizer_flags
     -fsanitize=address,undefined # memory errors and undefined behaviour together
     -fno-sanitize-recover=all    # the first finding ends the run, so no test passes past it
-    -fno-omit-frame-pointer)     # readable stacks in the reports
+    -fno-omit-frame-pointer      # readable stacks in the reports
+    -O1)
   set(parity_count_test_settings
     ASAN_OPTIONS=detect_leaks=1      # a leak is a finding too
     UBSAN_OPTIONS=print_stacktrace=1) # where the behaviour was undefined
@@ -21,7 +24,7 @@ elseif(PARITY_COUNT_SANITIZER STREQUAL "thread")
   endif()
   get_filename_component(omp_runtime_dir "${OpenMP_omp_LIBRARY}" DIRECTORY)
   find_library(PARITY_COUNT_ARCHER archer HINTS "${omp_runtime_dir}" NO_DEFAULT_PATH REQUIRED)
-  set(sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)
+  set(sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer -O1)
   set(parity_count_test_settings
     OMP_TOOL_LIBRARIES=${PARITY_COUNT_ARCHER} # Archer: the runtime's own synchronisation
     TSAN_OPTIONS=ignore_noninstrumented_modules=1:halt_on_error=1) # the first race ends the run

@@ -108,8 +108,10 @@ printf 'date=%s\ncpus=%s\nmodel=%s\nkernel=%s\ngcc=%s\nclang=%s\n' "$(date -u +%
     "$(clang++ -dumpversion)" >"$data/machine.txt"
 echo "Machine: $(tr '\n' ' ' <"$data/machine.txt")"
 
+# The large timeline's bound is one of the sweep's, whose times check its units.
 large_bound=$((1 << 26))
-progress "timelines of one run on each runtime, at the bound 12 and at 2^26, and $handouts runs' hand-outs"
+[ "$quick" = 0 ] || large_bound=$((1 << 20))
+progress "timelines of one run on each runtime, at the bound 12 and at $large_bound, and $handouts runs' hand-outs"
 for runtime in gcc clang; do
     for bound in 12 $large_bound; do
         mkdir -p "$data/timeline-$runtime-$bound"

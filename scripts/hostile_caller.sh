@@ -50,9 +50,9 @@ export scratch count test_command
 export -f tests_in
 # In a mount namespace of this script's own, which goes with it: /tmp
 # read-only but for this script's scratch folder, wherever it lies; then
-# the built program replaced, for the second run, by one that prints a
-# wrong count. Each run's output but for its summary lines is dropped: the
-# loader's messages run to megabytes.
+# the built program replaced, for the second run, of the tests that run it,
+# by one that prints a wrong count. The loader's messages, which run to megabytes, are dropped
+# from each run's output.
 # shellcheck disable=SC2016 # expanded by the namespace's shell
 in_namespace bash -ec 'set -o pipefail
     mount --bind "$scratch" "$scratch"
@@ -63,17 +63,19 @@ in_namespace bash -ec 'set -o pipefail
         exit 1
     fi
     hostile=("$@" TMPDIR="$scratch/a tmp folder" GTEST_OUTPUT="xml:$scratch/reports/")
-    summary() { grep -E "^[0-9]+% tests passed|^The following tests|^[[:space:]]+[0-9]+ - " || true; }
+    without_loader() { grep -Ev "^ *[0-9]+:" || true; }
     status=0
-    env "${hostile[@]}" bash -ec "$test_command" 2>&1 | summary >"$scratch/hostile.log" || status=$?
+    env "${hostile[@]}" bash -ec "$test_command" 2>&1 | without_loader >"$scratch/hostile.log" ||
+        status=$?
     if [ "$status" -ne 0 ] || [ "$(tests_in "$scratch/hostile.log")" != "$count" ]; then
-        cat "$scratch/hostile.log"
+        tail -n 80 "$scratch/hostile.log"
         echo "FAILED: so exported, the command did not pass its $count tests" >&2
         exit 1
     fi
-    cat "$scratch/hostile.log"
+    grep -E "^[0-9]+% tests passed" "$scratch/hostile.log"
     mount --bind "$scratch/wrong_program" build/default/parity_count
-    if env "${hostile[@]}" ctest --preset default 2>&1 | summary >"$scratch/wrong.log"; then
+    if env "${hostile[@]}" ctest --preset default --tests-regex "^Program" 2>&1 |
+        without_loader >"$scratch/wrong.log"; then
         echo "FAILED: so exported, the tests passed a program that prints a wrong count" >&2
         exit 1
     fi

@@ -6,10 +6,16 @@
 #ifdef __linux__
 #include <sched.h>
 #endif
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -254,13 +260,27 @@ int WrongRuns(int runs)
     return wrong;
 }
 
+// Whether a program starts slowly here: under an emulator (qemu), or under
+// Wine, whose ntdll says so.
+bool SlowToStart()
+{
+#ifdef _WIN32
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): only asked whether it exists
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return !Emulator().empty();
+#endif
+}
+
 // A race shows up as a wrong line now and then, so one run proves little.
-// Under an emulator a tenth of the runs, as in count_odd_even_test.cpp.
+// Where a program starts slowly, a tenth of the runs: the emulators run the
+// threads with this machine's memory ordering, where the native runs look
+// for races.
 class ProgramRepeated : public testing::TestWithParam<Processors> {};
 
 TEST_P(ProgramRepeated, PrintsTheSameLineEveryRun)
 {
-    const int runs = Emulator().empty() ? 200 : 20;
+    const int runs = SlowToStart() ? 20 : 200;
     if (GetParam() == Processors::Any) {
         EXPECT_EQ(WrongRuns(runs), 0);
         return;
@@ -280,6 +300,34 @@ std::string ProcessorsName(const testing::TestParamInfo<Processors> &info)
 
 INSTANTIATE_TEST_SUITE_P(, ProgramRepeated, testing::Values(Processors::Any, Processors::One),
                          ProcessorsName);
+
+// Under Wine a Windows program's temporary folder is TMPDIR's, which the
+// launcher (cmake/wine-headless.sh) sets in the prefix: Wine itself runs
+// without TMPDIR, and ctest notes it as PARITY_COUNT_TMPDIR.
+TEST(TemporaryFiles, GoWhereTmpdirSays)
+{
+#ifdef _WIN32
+    const char *tmpdir = std::getenv("PARITY_COUNT_TMPDIR");
+    if (tmpdir == nullptr || tmpdir[0] != '/') {
+        GTEST_SKIP() << "not under Wine, or TMPDIR unset";
+    }
+    std::string wanted = std::string("Z:") + tmpdir;
+    std::replace(wanted.begin(), wanted.end(), '/', '\\');
+    if (wanted.back() != '\\') {
+        wanted += '\\';
+    }
+    char got[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(MAX_PATH, got), 0U);
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    EXPECT_EQ(lower(got), lower(wanted));
+#else
+    GTEST_SKIP() << "a POSIX test opens its files in TMPDIR's folder by name";
+#endif
+}
 
 // The manual page's EXIT STATUS lists, as .TP items, exactly the statuses
 // that the tests above find: the line written, and the line lost.

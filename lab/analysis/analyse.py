@@ -289,6 +289,31 @@ def drawn_run(data, runtime, bound):
     return {"who": who, "cpus": cpus, "began": began, "join": joins[-1], "forked_on": forked_on}
 
 
+def timeline_units(data):
+    """A timeline's times (µs, from the runtime's events) against the sweep's
+    (ns per call, timed by the clock) at the timeline's large bound: the same
+    call in both, give or take the first fork's start, so that a slip of a
+    unit, which moves one by a thousandfold, cannot pass."""
+    for runtime in RUNTIMES:
+        folders = [f for f in os.listdir(data) if f.startswith(f"timeline-{runtime}-")
+                   and f != f"timeline-{runtime}-12"]
+        sweep_path = f"{data}/sweep-{runtime}/samples.csv"
+        for folder in folders:
+            bound = int(folder.rsplit("-", 1)[1])
+            if not os.path.exists(sweep_path):
+                continue
+            sweep = Table(sweep_path, needs=["bound", "team", "ns_per_call"])
+            warm = [r["ns_per_call"] for r in sweep.where(bound=bound, team=2)]
+            if not warm:
+                continue
+            events = Table(f"{data}/{folder}/events.csv", needs=["event", "us"])
+            join_us = max(e["us"] for e in events.rows if e["event"] == "join")
+            ratio = join_us * 1000 / summary.median(warm)
+            require(0.01 < ratio < 100,
+                    f"{data}/{folder}: its region took {join_us} µs, where the sweep's call at "
+                    f"{bound} took {summary.median(warm) / 1000:.0f} µs: a unit is wrong")
+
+
 def lesson(data, said, where):
     """The front door's sentences under its picture: the drawn run, then the
     many runs on each runtime."""
@@ -439,6 +464,7 @@ def analyse(data, out):
     sweep_text, sweep_settings = sweep(data, staged)
     shifts_text, shifts_bound = shifts(data, staged)
     handouts_table, said = handouts(data)
+    timeline_units(data)
     first_fork_lab, first_fork_readme = first_fork(data, where)
     false_sharing_lab, false_sharing_readme = false_sharing(data, where)
     blocks = {

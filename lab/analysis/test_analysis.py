@@ -158,7 +158,11 @@ class Analysis(unittest.TestCase):
             tables[name] = (program, settings, columns, change(rows))
             return tables
 
+        in_ms = copy.deepcopy(TABLES)
+        in_ms["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
+            ("fork", 0, 2, 0, 0.0, 3), ("join", 0, 0, 0, 1.2, 3)])
         rows = [
+            ("a timeline in ms where µs belong", in_ms, "a unit is wrong"),
             ("a team of two that ran on one thread", changed(
                 "sweep-gcc/samples.csv", lambda rows: [r[:6] + (1,) + r[7:] if r[3] == 2 else r
                                                        for r in rows]), "ran on 1"),
@@ -182,6 +186,12 @@ class Analysis(unittest.TestCase):
                 with self.assertRaises(analyse.Refused) as refusal:
                     self.run_on(tables)
                 self.assertIn(wanted, str(refusal.exception))
+
+    def test_a_timeline_in_its_unit_passes(self):
+        tables = copy.deepcopy(TABLES)
+        tables["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
+            ("fork", 0, 2, 0, 0.0, 3), ("join", 0, 0, 0, 1200.0, 3)])
+        self.run_on(tables)
 
     def test_a_refusal_writes_nothing(self):
         tables = copy.deepcopy(TABLES)

@@ -1,0 +1,46 @@
+cmake_minimum_required(VERSION 3.25)
+# Checks that every case that the test programs PROGRAMS (separated by
+# commas) hold, as each lists its own, is a test of the build in BUILD as
+# ctest lists them: no discovery's filter or slip may drop one quietly.
+# Run with cmake -DCTEST=... -DBUILD=... -DPROGRAMS=... -P this file.
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD} --show-only=json-v1
+  OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_VARIABLE errors)
+if(failed)
+  message(FATAL_ERROR "ctest cannot list the tests of ${BUILD}: ${errors}")
+endif()
+string(JSON count LENGTH "${listing}" tests)
+set(tests "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${listing}" tests ${i} name)
+  list(APPEND tests "${name}")
+endforeach()
+
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(missing "")
+set(cases 0)
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${program} --gtest_list_tests OUTPUT_VARIABLE own RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${program} cannot list its cases")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${own}")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    # A suite's line ends in a dot; its cases follow, indented, each with a
+    # comment on its parameter where it has one.
+    if(line MATCHES "^([^ ].*\\.)$")
+      set(suite "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+)")
+      math(EXPR cases "${cases} + 1")
+      if(NOT "${suite}${CMAKE_MATCH_1}" IN_LIST tests)
+        list(APPEND missing "${suite}${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(missing)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "cases that no test of the build runs:\n  ${missing}")
+endif()
+message(STATUS "the ${cases} cases of the test programs are all tests of the build")
