@@ -56,7 +56,7 @@ if [ "$what" = tools ]; then
     in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
     step "The lint preset's build, linted as it compiles, and its tests"
     quietly in_root "$root" 'cmake --workflow --preset lint'
-    grep -E '^[0-9]+% tests passed' "$scratch/quietly.log"
+    grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
     step "The Windows build, linted as it compiles"
     quietly in_root "$root" 'cmake --preset lint-mingw && cmake --build --preset lint-mingw'
     echo "linted: $(grep -c 'Building CXX object' "$scratch/quietly.log") sources of the Windows build"

@@ -49,19 +49,22 @@ chmod 755 "$scratch/wrong_program"
 export scratch count test_command
 export -f tests_in
 # In a mount namespace of this script's own, which goes with it: /tmp
-# read-only but for this script's scratch folder, wherever it lies; then
+# read-only but for this script's scratch folder and the checkout's build
+# folder, wherever they lie (a checkout may lie in /tmp too); then
 # the built program replaced, for the second run, of the tests that run it,
 # by one that prints a wrong count. The loader's messages, which run to megabytes, are dropped
 # from each run's output.
 # shellcheck disable=SC2016 # expanded by the namespace's shell
 in_namespace bash -ec 'set -o pipefail
     mount --bind "$scratch" "$scratch"
+    mount --bind build build
     mount --rbind /tmp /tmp
     mount -o remount,bind,ro /tmp
-    if touch /tmp/writable 2>/dev/null || ! touch "$scratch/writable"; then
-        echo "FAILED: /tmp could not be made read-only, or the scratch folder stayed so" >&2
+    if touch /tmp/writable 2>/dev/null || ! touch "$scratch/writable" build/writable; then
+        echo "FAILED: /tmp could not be made read-only, or the scratch or build folder stayed so" >&2
         exit 1
     fi
+    rm build/writable
     hostile=("$@" TMPDIR="$scratch/a tmp folder" GTEST_OUTPUT="xml:$scratch/reports/")
     without_loader() { grep -Ev "^ *[0-9]+:" || true; }
     status=0
