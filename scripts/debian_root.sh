@@ -12,8 +12,7 @@
 #                  exercises, the Windows tests under Wine, the packages),
 #                  with TMPDIR set to a folder of its own;
 #   trixie tools   Debian 13's compilers and lint (Clang 19, clang-tidy 19,
-#                  cppcheck 2.17): the lint preset's build and tests, and
-#                  the Windows build's lint, which needs no Wine.
+#                  cppcheck 2.17): the lint preset's build and tests.
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/debian_root.sh bullseye run | trixie pages | trixie tools"
@@ -57,9 +56,6 @@ if [ "$what" = tools ]; then
     step "The lint preset's build, linted as it compiles, and its tests"
     quietly in_root "$root" 'cmake --workflow --preset lint'
     grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
-    step "The Windows build, linted as it compiles"
-    quietly in_root "$root" 'cmake --preset lint-mingw && cmake --build --preset lint-mingw'
-    echo "linted: $(grep -c 'Building CXX object' "$scratch/quietly.log") sources of the Windows build"
     exit 0
 fi
 

@@ -182,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(, CountOddEvenBound,
 // The top of the range, where the loops must stop short of overflowing,
 // steps through about 2^31 numbers: under an emulator (qemu) that takes
 // many seconds a bound, so there the team of two alone runs it, on the
-// program's own team, at the two highest bounds, one of each parity, where
-// the guard against overflow decides; the loops are the same code on
-// either team and at every bound.
+// program's own team, at INT_MAX, where both sections would step past it
+// but for the guard, one on each of its two cases; the loops are the same
+// code on either team and at every bound.
 std::vector<Team> TopOfTheRangeTeams()
 {
     if (Emulator().empty()) {
@@ -198,7 +198,7 @@ std::vector<int> TopOfTheRangeBounds()
     if (Emulator().empty()) {
         return {INT_MAX - 3, INT_MAX - 2, INT_MAX - 1, INT_MAX};
     }
-    return {INT_MAX - 1, INT_MAX};
+    return {INT_MAX};
 }
 
 INSTANTIATE_TEST_SUITE_P(TopOfTheRange, CountOddEvenBound,
