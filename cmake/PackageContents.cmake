@@ -9,6 +9,7 @@
 if(NOT DEFINED CPACK_PACKAGE_FILES)
   return()
 endif()
+cmake_policy(SET CMP0057 NEW) # IN_LIST, whoever runs this script
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(missing "")
   if(package MATCHES "\\.deb$")

@@ -60,6 +60,10 @@ case ${1:-} in
     run=$PPID
     run_started=$(started "$run")
     echo "$run $run_started" >"$WINEPREFIX.owner"
+    # A watcher, in a session of its own that no Ctrl-C reaches, removes the
+    # prefix with its Wine once the run has gone, if its last test did not:
+    # started first, so that a stop while the prefix is made is seen too.
+    setsid -f "$0" --watch "$run" "$run_started" </dev/null >/dev/null 2>&1
     wine wineboot --init
     if [ -n "$temporary" ]; then
         # Wine shows the host's root directory as drive Z:.
@@ -68,9 +72,6 @@ case ${1:-} in
             wine reg add 'HKCU\Environment' /v "$name" /t REG_SZ /d "$folder" /f >/dev/null
         done
     fi
-    # A watcher, in a session of its own that no Ctrl-C reaches, removes the
-    # prefix with its Wine once the run has gone, if its last test did not.
-    setsid -f "$0" --watch "$run" "$run_started" </dev/null >/dev/null 2>&1
     ;;
 --remove-prefix)
     remove "$WINEPREFIX"

@@ -4,8 +4,10 @@
 # started by hand and once as a CI row (.ci/row starts each in a namespace of
 # its own), and finds no process and no mount of it left: the kernel ends
 # them with the namespace in which they run (scripts/lib.sh, in_namespace).
-# What may stay is the scratch folder in TMPDIR, which this removes. Needs
-# root.
+# What may stay is the scratch folder in TMPDIR, which this removes. Then
+# stops the Windows tests under Wine with Ctrl-C at three moments, and finds
+# no Wine process, prefix or server folder of theirs left
+# (cmake/wine-headless.sh). Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/stop_check.sh"
 no_arguments "$@"
@@ -143,3 +145,70 @@ kill_while_making_a_root() {
 
 kill_while_making_a_root by-hand scripts/debian_root.sh bullseye run
 kill_while_making_a_root as-a-row "${namespace[@]}" bash -c 'scripts/debian_root.sh bullseye run'
+
+# wine_of PREFIX: the live processes that run in the Wine prefix PREFIX.
+wine_of() {
+    local dir
+    for dir in /proc/[0-9]*; do
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$1" &&
+            alive "${dir#/proc/}" && echo "${dir#/proc/}"
+    done
+    return 0
+}
+
+# interrupt_the_windows_tests MOMENT: starts the Windows tests, sends their
+# process group SIGINT, as a terminal's Ctrl-C does, at MOMENT (as-made:
+# while their Wine prefix is made; in-a-test: while a test program runs;
+# later: two seconds after that), and checks what is left a minute on.
+interrupt_the_windows_tests() {
+    local moment=$1 pid prefix="" folder="" waited=0 left before
+    step "Ctrl-C to the Windows tests under Wine ($moment)"
+    before=$(ls build/mingw/tests/ 2>/dev/null)
+    setsid ctest --preset mingw >"$scratch/ctest-$moment.log" 2>&1 &
+    pid=$!
+    until [ -n "$prefix" ] && case $moment in
+        as-made) true ;;
+        *) wine_of "$prefix" | while read -r wine; do tr '\0' ' ' <"/proc/$wine/cmdline"; done |
+            grep -q '_test\.exe' ;;
+        esac; do
+        kill -0 "$pid" 2>/dev/null ||
+            { cat "$scratch/ctest-$moment.log"; echo "FAILED: the tests ended before the moment" >&2; exit 1; }
+        [ "$waited" -lt 600 ] || { echo "FAILED: no moment to stop them in 300 s" >&2; exit 1; }
+        sleep 0.5
+        waited=$((waited + 1))
+        # This run's prefix, the one that it names as its own.
+        for owner in build/mingw/tests/wine-prefix.*.owner; do
+            [ -e "$owner" ] && ! grep -qxF "${owner##*/}" <<<"$before" || continue
+            prefix=$top/${owner%.owner}
+        done
+    done
+    [ "$moment" != later ] || sleep 2
+    folder=$(cat "$prefix/wineserver" 2>/dev/null || true)
+    echo "Wine runs $(wine_of "$prefix" | wc -l) processes in ${prefix##*/}; SIGINT to the tests"
+    kill -INT -- "-$pid"
+    wait "$pid" 2>/dev/null || true
+    # The watcher sees the run gone within a second, and Wine's processes
+    # end as its server tells them to.
+    waited=0
+    while left=$(wine_of "$prefix") && { [ -n "$left" ] || [ -e "$prefix" ]; } && [ "$waited" -lt 120 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    [ -n "$folder" ] || folder=$(cat "$prefix/wineserver" 2>/dev/null || true)
+    for pid in $left; do
+        echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
+    done
+    [ -z "$left" ] || { echo "FAILED: Wine's processes outlived the tests" >&2; exit 1; }
+    [ ! -e "$prefix" ] && [ ! -e "$prefix.owner" ] ||
+        { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }
+    [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||
+        { echo "FAILED: the Wine server's folder /tmp/$folder outlived the tests" >&2; exit 1; }
+    echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
+}
+
+step "The Windows tests, built"
+quietly cmake --preset mingw
+quietly cmake --build --preset mingw
+for moment in as-made in-a-test later; do
+    interrupt_the_windows_tests "$moment"
+done
