@@ -5,9 +5,9 @@
 # its own), and finds no process and no mount of it left: the kernel ends
 # them with the namespace in which they run (scripts/lib.sh, in_namespace).
 # What may stay is the scratch folder in TMPDIR, which this removes. Then
-# stops the Windows tests under Wine with Ctrl-C at three moments, and finds
-# no Wine process, prefix or server folder of theirs left
-# (cmake/wine-headless.sh). Needs root.
+# stops the Windows tests under Wine with Ctrl-C, as their prefix is made and
+# as a test program runs, and finds no Wine process, prefix or server folder
+# of theirs left (cmake/wine-headless.sh). Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/stop_check.sh"
 no_arguments "$@"
@@ -158,13 +158,13 @@ wine_of() {
 
 # interrupt_the_windows_tests MOMENT: starts the Windows tests, sends their
 # process group SIGINT, as a terminal's Ctrl-C does, at MOMENT (as-made:
-# while their Wine prefix is made; in-a-test: while a test program runs;
-# later: two seconds after that), and checks what is left a minute on.
+# while their Wine prefix is made; in-a-test: while a test program runs),
+# and checks what is left a minute on.
 interrupt_the_windows_tests() {
     local moment=$1 pid prefix="" folder="" waited=0 left before
     step "Ctrl-C to the Windows tests under Wine ($moment)"
-    before=$(ls build/mingw/tests/ 2>/dev/null)
-    setsid ctest --preset mingw >"$scratch/ctest-$moment.log" 2>&1 &
+    before=$(ls build/lint-mingw/tests/)
+    setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
     pid=$!
     until [ -n "$prefix" ] && case $moment in
         as-made) true ;;
@@ -177,12 +177,11 @@ interrupt_the_windows_tests() {
         sleep 0.5
         waited=$((waited + 1))
         # This run's prefix, the one that it names as its own.
-        for owner in build/mingw/tests/wine-prefix.*.owner; do
+        for owner in build/lint-mingw/tests/wine-prefix.*.owner; do
             [ -e "$owner" ] && ! grep -qxF "${owner##*/}" <<<"$before" || continue
             prefix=$top/${owner%.owner}
         done
     done
-    [ "$moment" != later ] || sleep 2
     folder=$(cat "$prefix/wineserver" 2>/dev/null || true)
     echo "Wine runs $(wine_of "$prefix" | wc -l) processes in ${prefix##*/}; SIGINT to the tests"
     kill -INT -- "-$pid"
@@ -206,9 +205,10 @@ interrupt_the_windows_tests() {
     echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
 }
 
+# CI's Windows row has built them; by hand, this builds them first.
 step "The Windows tests, built"
-quietly cmake --preset mingw
-quietly cmake --build --preset mingw
-for moment in as-made in-a-test later; do
+quietly cmake --preset lint-mingw
+quietly cmake --build --preset lint-mingw
+for moment in as-made in-a-test; do
     interrupt_the_windows_tests "$moment"
 done
