@@ -10,13 +10,13 @@
 #                  newcomer has it: every shell block of the README and of
 #                  docs/, in order, each as its ci comment says (the
 #                  exercises, the Windows tests under Wine, the packages),
-#                  with TMPDIR set to a folder of its own;
-#   trixie tools   Debian 13's compilers and lint (Clang 19, clang-tidy 19,
-#                  cppcheck 2.17): the lint preset's build and tests.
+#                  with TMPDIR set to a folder of its own; then, with
+#                  Debian 13's compilers and lint (Clang 19, clang-tidy 19,
+#                  cppcheck 2.17), the lint preset's build and tests.
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/debian_root.sh bullseye run | trixie pages | trixie tools"
-[ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages"|"trixie tools") ]] || usage_error
+usage "scripts/debian_root.sh bullseye run | trixie pages"
+[ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages") ]] || usage_error
 suite=$1 what=$2
 needs_root "debootstrap and chroot"
 make_scratch
@@ -50,15 +50,6 @@ if [ "$what" = run ]; then
     exit 0
 fi
 
-if [ "$what" = tools ]; then
-    quietly in_root "$root" .ci/install-packages.sh tests clang lint
-    in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
-    step "The lint preset's build, linted as it compiles, and its tests"
-    quietly in_root "$root" 'cmake --workflow --preset lint'
-    grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
-    exit 0
-fi
-
 # Every block in order, with TMPDIR naming a folder of its own, which the
 # blocks must leave empty.
 mkdir -m 1777 "$root/tmp/own"
@@ -66,7 +57,19 @@ export ROOT_ENVIRONMENT="TMPDIR=/tmp/own"
 for block in "$root"/blocks/*.sh; do
     block_in_root "$block"
 done
+if [ -n "$(git -C "$root/src" status --porcelain)" ]; then
+    git -C "$root/src" status --short >&2
+    echo "FAILED: the blocks left the clone's sources changed" >&2
+    exit 1
+fi
+
+step "Debian 13's compilers and lint"
+quietly in_root "$root" .ci/install-packages.sh tests clang lint
+in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
+step "The lint preset's build, linted as it compiles, and its tests"
+quietly in_root "$root" 'cmake --workflow --preset lint'
+grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
 if [ -n "$(ls -A "$root/tmp/own")" ]; then
-    echo "FAILED: the blocks left $(ls -A "$root/tmp/own" | head -n 5 | tr '\n' ' ')in TMPDIR" >&2
+    echo "FAILED: the blocks and the lint left $(ls -A "$root/tmp/own" | head -n 5 | tr '\n' ' ')in TMPDIR" >&2
     exit 1
 fi
