@@ -166,7 +166,7 @@ def sweep(data, series):
     g, c = said["gcc"], said["clang"]
 
     def faster(s, compiler):
-        return (f"from {s['from']} on with {compiler}" if s["from"] is not None
+        return (f"at every bound from {s['from']} on with {compiler}" if s["from"] is not None
                 else f"at no bound with {compiler}")
 
     table = markdown_table(
@@ -177,7 +177,7 @@ def sweep(data, series):
             f"of the per-round ratios, with the middle half of them:\n\n{table}\n\n"
             f"At the bound 12 the call is all construct: {g['one']:.2f} µs on a team of one and "
             f"{g['two']:.2f} µs on a team of two with GCC, {c['one']:.2f} and {c['two']:.2f} µs "
-            f"with Clang. The team of two was faster at every bound {faster(g, 'GCC')} and "
+            f"with Clang. The team of two was faster {faster(g, 'GCC')} and "
             f"{faster(c, 'Clang')}. At the top bound it was {x(g['top'])} (GCC) and "
             f"{x(c['top'])} (Clang) as fast as the team of one, where the pinned ceiling of the "
             f"same rounds was {x(g['ceiling'])} and {x(c['ceiling'])}.")

@@ -125,7 +125,7 @@ class Analysis(unittest.TestCase):
             ("sweep", f"| {GOMP} | 0.50 µs | 1.80 µs | 1048576 | 1.90x (1.90 to 1.90) at "
                       f"2147483645 | 1.90x | 4.0 ms |"),
             ("sweep", f"| {OMP} | 0.70 µs | 2.00 µs | never |"),
-            ("sweep", "faster at every bound from 1048576 on with GCC and at no bound with Clang"),
+            ("sweep", "faster at every bound from 1048576 on with GCC and at no bound with Clang."),
             ("first-fork-exercise", "the two-thread runs took 55.0 ms to 100.0 ms (median 79.0 ms) "
                                     "against a median of 100.0 ms for one thread: 1.34x as fast"),
             ("first-fork-exercise", "In 2 of 4 runs the second thread began on the main thread's "
