@@ -60,9 +60,12 @@ step "reprotest: both packages built twice, the second build varied, the same by
 #     parallelism is the presets' fixed job count, which the number of CPUs
 #     does not change.
 # The check below reads reprotest's own account of what it varied: every
-# other variation that it knows must be among them. Differences are shown by
-# diffoscope. The first build's packages are the ones checked after it.
+# other variation that it knows must be among them, and above all those that
+# docs/packages.md names, which the packages' archives are made to ignore.
+# Differences are shown by diffoscope. The first build's packages are the
+# ones checked after it.
 left_out=(fileordering num_cpus)
+promised=(build_path time timezone umask user_group)
 variations="+all$(printf ',-%s' "${left_out[@]}")"
 # reprotest 0.7.23 passes "-h localhost" to sudo, which sudo 1.9.13 refuses
 # ("a remote host may only be specified when listing privileges"); a sudo
@@ -111,6 +114,10 @@ if [ "$fixed" != "$(printf '%s\n' "${left_out[@]}" | sort)" ]; then
     echo "FAILED: reprotest held fixed: $(echo $fixed); only ${left_out[*]} may be" >&2
     exit 1
 fi
+for name in "${promised[@]}"; do
+    grep -Eq "(^|, )vary $name(,|$)" <<<"$account" ||
+        { echo "FAILED: reprotest did not vary $name, which the packages must not follow" >&2; exit 1; }
+done
 echo "reproducible: the varied build gave the same .deb and zip, all varied but ${left_out[*]}"
 deb=$(find "$scratch/reprotest/control" -name "$deb_name" | head -n 1)
 zip=$(find "$scratch/reprotest/control" -name "$zip_name" | head -n 1)
