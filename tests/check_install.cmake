@@ -3,6 +3,9 @@
 #  - under umask 077, into a prefix that does not exist yet: every folder
 #    that the install makes, the prefix included, is 0755, the files 0644,
 #    the program 0755; the uninstall leaves FOLDER as it was;
+#  - into a prefix that the install made, the user's own files then put
+#    into its folders: the uninstall keeps them and the folders that hold
+#    them;
 #  - under umask 000, into a prefix that holds the user's own files in the
 #    install's folders, installed twice: nothing that others may write to;
 #    one uninstall leaves the prefix as it was before the first install;
@@ -98,6 +101,27 @@ uninstall("${tight}/prefix/${docdir}")
 listing(after "${FOLDER}")
 expect_same("after the uninstall of a prefix that the install made" "${before}" "${after}")
 
+# A prefix that the install made, then the user's own files put into its
+# folders: the uninstall keeps them and the folders that hold them.
+set(later "${FOLDER}/later [2]")
+install_under(022 ${BUILD} "${later}")
+set(wanted "")
+foreach(dir IN ITEMS bin share/man/man1 ${docdir})
+  file(WRITE "${later}/${dir}/mine" "the user's own\n")
+  list(APPEND wanted "f ${dir}/mine")
+endforeach()
+list(APPEND wanted "d bin" "d share" "d share/man" "d share/man/man1" "d share/doc" "d ${docdir}")
+list(SORT wanted)
+uninstall("${later}/${docdir}")
+if(NOT IS_DIRECTORY "${later}")
+  message(FATAL_ERROR "the uninstall removed the prefix that the install made, with the user's files in it")
+endif()
+listing(after "${later}")
+list(TRANSFORM after REPLACE "^[0-7]+ " "")
+list(SORT after)
+expect_same("after the uninstall of a prefix that the install made, the user's files then put into it"
+  "${wanted}" "${after}")
+
 # The user's own files in the install's folders, the install twice, a loose
 # umask.
 set(shared "${FOLDER}/shared [x]")
@@ -135,4 +159,4 @@ uninstall("${absolute}/${docdir}")
 listing(after "${target}")
 expect_same("after the uninstall of absolute install folders" "${before}" "${after}")
 message(STATUS "installed and uninstalled at paths with blanks and glob characters, under "
-  "umasks 077 and 000, beside the user's files, twice, and to absolute folders")
+  "umasks 077 and 000, beside the user's files, before and after, twice, and to absolute folders")
