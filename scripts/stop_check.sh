@@ -80,6 +80,9 @@ still_there() {
     done <<<"$1"
 }
 
+# mounts_under FOLDER: the mounts below FOLDER that this process sees.
+mounts_under() { grep -F " $1/" /proc/self/mountinfo; }
+
 # kill_while_making_a_root HOW COMMAND...: starts COMMAND with a TMPDIR of
 # its own, waits until its debootstrap has mounted something in the root
 # that it makes, kills COMMAND with SIGKILL, and checks what is left.
@@ -135,13 +138,23 @@ kill_while_making_a_root() {
         echo "FAILED: processes of it outlived it" >&2
         exit 1
     fi
-    if grep -F " $tmp/" /proc/self/mountinfo >&2; then
+    if mounts_under "$tmp" >&2; then
         echo "FAILED: mounts in its root outlived it" >&2
         exit 1
     fi
     echo "after $((waited / 2)) s, no process and no mount left; its scratch folder, as SIGKILL leaves it: $(ls "$tmp")"
     rm -rf --one-file-system "$tmp"
 }
+
+# The check for mounts left sees one where one is: a mount below the scratch
+# folder, made in a namespace of its own, which takes it along as it ends.
+mkdir "$scratch/control"
+# shellcheck disable=SC2016 # expanded by the namespace's shell
+in_namespace bash -c 'eval "$1" && mount -t tmpfs control "$2/control" && mounts_under "$2"' control \
+    "$(declare -f mounts_under)" "$scratch" >"$scratch/control.seen" || true
+grep -q . "$scratch/control.seen" ||
+    { echo "FAILED: the check for mounts left sees none where one is" >&2; exit 1; }
+rmdir "$scratch/control"
 
 kill_while_making_a_root by-hand scripts/debian_root.sh bullseye run
 kill_while_making_a_root as-a-row "${namespace[@]}" bash -c 'scripts/debian_root.sh bullseye run'
