@@ -37,15 +37,38 @@ server_folder() {
     case $name in wine-??????) echo "/tmp/$name" ;; esac
 }
 
-# remove PREFIX: ends every Wine process of the prefix and removes it, with
-# its server's folder.
+# processes_of PREFIX: the processes that run in the prefix, this script
+# (and the subshell that runs this) aside.
+processes_of() {
+    read -r self _ </proc/self/stat
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" = "$$" ] || [ "$pid" = "$self" ] ||
+            ! grep -qzxF "WINEPREFIX=$1" "$environ" 2>/dev/null || echo "$pid"
+    done
+}
+
+# remove PREFIX: ends every process of the prefix and removes it, with its
+# server's folder. The processes go first, with SIGKILL: a Wine program
+# that outlives the server starts another, which would make a folder in
+# /tmp for a prefix that is gone.
 remove() {
     folder=$(server_folder "$1")
-    WINEPREFIX=$1 "$server" --kill 2>/dev/null || true
-    WINEPREFIX=$1 "$server" --wait 2>/dev/null || true
+    rounds=0
+    while pids=$(processes_of "$1") && [ -n "$pids" ] && [ "$rounds" -lt 100 ]; do
+        # shellcheck disable=SC2086 # a list of numbers
+        kill -KILL $pids 2>/dev/null || true
+        sleep 0.1
+        rounds=$((rounds + 1))
+    done
+    # A server started late names its own folder.
+    folder="$folder $(server_folder "$1")"
     rm -rf "$1"
     rm -f "$1.owner"
-    [ -z "$folder" ] || rm -rf "$folder"
+    for name in $folder; do
+        rm -rf "$name"
+    done
 }
 
 case ${1:-} in

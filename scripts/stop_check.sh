@@ -169,14 +169,31 @@ wine_of() {
     return 0
 }
 
+# unheld_server_folders BEFORE: the Wine server folders in /tmp, not among
+# BEFORE (a listing), whose lock no process holds: left by a server that has
+# ended, or by one started for a prefix already gone.
+unheld_server_folders() {
+    local folder lock inode held
+    for folder in /tmp/wine-??????; do
+        [ -d "$folder" ] && ! grep -qxF "$folder" <<<"$1" || continue
+        held=0
+        for lock in "$folder"/server-*/lock; do
+            inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+            ! grep -qE ":$inode " /proc/locks || held=1
+        done
+        [ "$held" = 1 ] || echo "$folder"
+    done
+}
+
 # interrupt_the_windows_tests MOMENT: starts the Windows tests, sends their
 # process group SIGINT, as a terminal's Ctrl-C does, at MOMENT (as-made:
-# while their Wine prefix is made; in-a-test: while a test program runs),
-# and checks what is left a minute on.
+# while their Wine prefix is made, and then a run at once; in-a-test: while
+# a test program runs), and checks what is left a minute on.
 interrupt_the_windows_tests() {
-    local moment=$1 pid prefix="" folder="" waited=0 left before
+    local moment=$1 pid prefix="" folder="" waited=0 left before servers unheld
     step "Ctrl-C to the Windows tests under Wine ($moment)"
     before=$(ls build/lint-mingw/tests/)
+    servers=$(ls -d /tmp/wine-?????? 2>/dev/null || true)
     setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
     pid=$!
     until [ -n "$prefix" ] && case $moment in
@@ -199,6 +216,13 @@ interrupt_the_windows_tests() {
     echo "Wine runs $(wine_of "$prefix" | wc -l) processes in ${prefix##*/}; SIGINT to the tests"
     kill -INT -- "-$pid"
     wait "$pid" 2>/dev/null || true
+    if [ "$moment" = as-made ]; then
+        # A user's next try, at once: it removes what the stopped run left,
+        # whose Wine may still be making the prefix.
+        ctest --preset lint-mingw >"$scratch/ctest-next.log" 2>&1 ||
+            { cat "$scratch/ctest-next.log"; echo "FAILED: the run right after a stopped one failed" >&2; exit 1; }
+        echo "the run right after it passed"
+    fi
     # The watcher sees the run gone within a second, and Wine's processes
     # end as its server tells them to.
     waited=0
@@ -215,6 +239,9 @@ interrupt_the_windows_tests() {
         { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }
     [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||
         { echo "FAILED: the Wine server's folder /tmp/$folder outlived the tests" >&2; exit 1; }
+    unheld=$(unheld_server_folders "$servers")
+    [ -z "$unheld" ] ||
+        { echo "FAILED: Wine server folders outlived their servers: $(echo $unheld)" >&2; exit 1; }
     echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
 }
 
