@@ -58,7 +58,8 @@ started() {
     local fields
     alive "$1" || return 0
     read -ra fields <<<"$(stat_of "$1")"
-    echo "${fields[19]}"
+    # Nothing where it ended in between.
+    echo "${fields[19]:-}"
 }
 
 # descendants_of PID: PID and every live process below it, as "PID START"

@@ -214,7 +214,10 @@ void Sweep(const std::string &directory, bool quick)
     for (std::size_t i = 0; i < bounds.size(); ++i) {
         const int bound = bounds[i];
         // A call that takes seconds needs fewer samples to show its spread.
-        const int rounds = quick ? 1 : (bound >= (1 << 28) ? 5 : 9);
+        int rounds = bound >= (1 << 28) ? 5 : 9;
+        if (quick) {
+            rounds = 1;
+        }
         const long calls = CallsPerSample(shifted_workers[0].call, bound, quick ? 0.001 : 0.05);
         for (int r = 0; r < rounds; ++r) {
             MeasureRound(tables, 0, r, bound, calls, bound >= (1 << 20));

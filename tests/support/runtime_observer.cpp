@@ -13,6 +13,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 // Written from every thread of a team, a slot each, and read on the calling
@@ -60,6 +64,28 @@ std::uintptr_t StackTop()
 #endif
 }
 
+// Whether the word addresses a local of a live frame of this thread: from
+// this frame up to the stack's top, or, where AddressSanitizer moves locals
+// to a fake stack of its own (as GCC 14's does by default), on that.
+bool AddressesALiveLocal(std::uintptr_t word, std::uintptr_t low, std::uintptr_t top)
+{
+    if (word % alignof(int) != 0) {
+        return false;
+    }
+    if (top > low && word > low && word <= top - sizeof(int)) {
+        return true;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    void *fake_stack = __asan_get_current_fake_stack();
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+    void *local = reinterpret_cast<void *>(word);
+    return fake_stack != nullptr &&
+           __asan_addr_is_in_fake_stack(fake_stack, local, nullptr, nullptr) != nullptr;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 Observation WatchRuntime(const std::function<void()> &fn)
@@ -100,9 +126,9 @@ void RecordSharedLocals(const std::uintptr_t *words, int count)
     const std::uintptr_t top = StackTop();
     std::vector<SharedInt> &found = TheRecording().shared_locals;
     found.clear();
-    for (int i = 0; i < count && top > low; ++i) {
+    for (int i = 0; i < count; ++i) {
         const std::uintptr_t word = words[i];
-        if (word > low && word <= top - sizeof(int) && word % alignof(int) == 0) {
+        if (AddressesALiveLocal(word, low, top)) {
             int value = 0;
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
             std::memcpy(&value, reinterpret_cast<const void *>(word), sizeof value);
