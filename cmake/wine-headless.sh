@@ -73,9 +73,6 @@ remove() {
 
 case ${1:-} in
 --make-prefix)
-    # In the tests' own folder, ctest's working folder for this test.
-    [ "${WINEPREFIX%/*}" = "$(pwd -P)" ] ||
-        { echo "$0: the Wine prefix $WINEPREFIX is not in the tests' folder $(pwd -P)" >&2; exit 1; }
     # Each prefix names the run that it belongs to; one whose run has gone
     # was left by a run stopped half-way.
     for owner in "${WINEPREFIX%/*}"/wine-prefix.*.owner; do

@@ -102,6 +102,7 @@ std::pair<double, std::vector<std::string>> RunTogether(const std::vector<Case> 
 {
     const Clock::time_point start = Clock::now();
     std::vector<std::pair<pid_t, int>> running;
+    running.reserve(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         running.push_back(StartCall(cases[i], bound, cpus.empty() ? -1 : cpus[i]));
     }
