@@ -166,6 +166,14 @@ def project_version():
 PATH = re.compile(r"(?<![\w./-])((?:src|tests|cmake|packaging|scripts|docs|lab|\.ci)/[\w./*-]*[\w/*])")
 TOP_FILES = re.compile(r"(?<![\w./-])(README\.md|LICENSE|CMakeLists\.txt|CMakePresets\.json)(?![\w.-])")
 MADE = ("build/",)
+# Debian's names of the architectures that a page may name as a target: each
+# one named must be a row of the targets' table, so that none goes unsaid.
+ARCHITECTURE = re.compile(r"\b(arm64|armel|armhf|i386|loong64|mips64el|ppc64el|riscv64|s390x)\b")
+
+
+def cross_targets():
+    with open(os.path.join(TOP, "cmake", "linux-cross.cmake"), encoding="utf-8") as source:
+        return set(re.findall(r"^cross_target\((\S+)", source.read(), re.M))
 
 
 def findings_of_pages():
@@ -173,6 +181,7 @@ def findings_of_pages():
     findings = []
     known = presets()
     version = project_version()
+    targets = cross_targets()
     for page in pages():
         with open(os.path.join(TOP, page), encoding="utf-8") as source:
             text = source.read()
@@ -182,6 +191,9 @@ def findings_of_pages():
             for name in re.findall(r"--preset[ =]([a-z][a-z0-9-]*)", line):
                 if name not in known:
                     findings.append(f"{where}: names the preset {name}, which CMakePresets.json lacks")
+            for architecture in sorted(set(ARCHITECTURE.findall(line)) - targets):
+                findings.append(f"{where}: names the architecture {architecture}, which "
+                                f"cmake/linux-cross.cmake's table of targets lacks")
             for path in PATH.findall(line) + TOP_FILES.findall(line):
                 if not glob.glob(os.path.join(TOP, path.rstrip("/"))):
                     findings.append(f"{where}: names {path}, which the tree lacks")

@@ -28,6 +28,8 @@ class Tree:
                 {"name": "base", "hidden": True}, {"name": "default"}, {"name": "lint"}]}),
             "tests/result_line.txt": LINE + "\n",
             "tests/program_test.cpp": "// a test\n",
+            "cmake/linux-cross.cmake": "cross_target(arm64 aarch64-linux-gnu)\n"
+                                       "cross_target(i386 i686-linux-gnu)\n",
             "src/count.cpp": "int f()\n{\n    return 1; // NOLINT(x)\n}\n",
             "docs/page.md": page,
             "lab/README.md": "# The laboratory\n",
@@ -56,7 +58,8 @@ class PagesName(unittest.TestCase):
     def test_what_the_tree_holds_passes(self):
         readme = ("Build with `cmake --preset default` or --preset=lint; the tests are in "
                   "`tests/program_test.cpp`, the code in src/, the package "
-                  "parity-count_1.0.0_amd64.deb and parity_count-1.0.0-win32.zip.\n\n"
+                  "parity-count_1.0.0_amd64.deb and parity_count-1.0.0-win32.zip, also for arm64 "
+                  "(libgomp1-arm64-cross) and i386.\n\n"
                   "<!-- from: src/count.cpp -->\n```cpp\n    return 1;\n}\n```\n")
         self.assertEqual(findings(readme), [])
 
@@ -71,6 +74,8 @@ class PagesName(unittest.TestCase):
             ("a package of another version", "parity-count_1.0.1_amd64.deb",
              "version 1.0.1"),
             ("a zip of another version", "parity_count-0.9-win32.zip", "version 0.9"),
+            ("an architecture that the targets' table lacks", "also for s390x",
+             "names the architecture s390x, which cmake/linux-cross.cmake's table"),
             ("a quoted block that the source does not hold",
              "<!-- from: src/count.cpp -->\n```cpp\n    return 2;\n```\n",
              "the block is not what src/count.cpp holds"),
