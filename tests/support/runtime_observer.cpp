@@ -72,18 +72,17 @@ bool AddressesALiveLocal(std::uintptr_t word, std::uintptr_t low, std::uintptr_t
     if (word % alignof(int) != 0) {
         return false;
     }
-    if (top > low && word > low && word <= top - sizeof(int)) {
-        return true;
-    }
+    const bool on_this_stack = top > low && word > low && word <= top - sizeof(int);
 #if defined(__SANITIZE_ADDRESS__)
-    void *fake_stack = __asan_get_current_fake_stack();
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
-    void *local = reinterpret_cast<void *>(word);
-    return fake_stack != nullptr &&
-           __asan_addr_is_in_fake_stack(fake_stack, local, nullptr, nullptr) != nullptr;
-#else
-    return false;
+    if (!on_this_stack) {
+        void *fake_stack = __asan_get_current_fake_stack();
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast,performance-no-int-to-ptr)
+        void *local = reinterpret_cast<void *>(word);
+        return fake_stack != nullptr &&
+               __asan_addr_is_in_fake_stack(fake_stack, local, nullptr, nullptr) != nullptr;
+    }
 #endif
+    return on_this_stack;
 }
 
 } // namespace
