@@ -125,14 +125,27 @@ zip=$(find "$scratch/reprotest/control" -name "$zip_name" | head -n 1)
     { find "$scratch/reprotest" >&2; echo "FAILED: reprotest kept no packages" >&2; exit 1; }
 
 step "lintian $deb_name"
-status=0
 # Its caches go with this script's scratch folder.
 mkdir "$scratch/lintian-tmp"
-TMPDIR=$scratch/lintian-tmp lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
-# It says so when it runs as root; that is not about the package.
-grep -v 'running with root privileges' "$scratch/lintian" || true
-[ "$status" -eq 0 ] || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }
-echo "lintian: no error, no warning"
+lint() {
+    local status=0
+    TMPDIR=$scratch/lintian-tmp lintian --fail-on error,warning "$1" >"$scratch/lintian" 2>&1 || status=$?
+    # It says so when it runs as root; that is not about the package.
+    grep -v 'running with root privileges' "$scratch/lintian" || true
+    return "$status"
+}
+# The same call must refuse an error: the package without its copyright
+# file, which lintian finds as an error and nothing else.
+dpkg-deb -R "$deb" "$scratch/no-copyright"
+rm "$scratch/no-copyright/usr/share/doc/parity-count/copyright"
+sed -i '\|usr/share/doc/parity-count/copyright$|d' "$scratch/no-copyright/DEBIAN/md5sums"
+dpkg-deb --root-owner-group -b "$scratch/no-copyright" "$scratch/no-copyright.deb" >/dev/null
+if lint "$scratch/no-copyright.deb" >/dev/null; then
+    echo "FAILED: lintian passed a package without its copyright file" >&2
+    exit 1
+fi
+lint "$deb" || { echo "FAILED: lintian found an error or a warning" >&2; exit 1; }
+echo "lintian: no error, no warning (and an error in a package without its copyright, as it must)"
 
 step "The manual page, rendered, shows the line that the packaged program prints"
 mkdir "$scratch/deb"
