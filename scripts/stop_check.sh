@@ -241,6 +241,12 @@ interrupt_the_windows_tests() {
     [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||
         { echo "FAILED: the Wine server's folder /tmp/$folder outlived the tests" >&2; exit 1; }
     unheld=$(unheld_server_folders "$servers")
+    if [ -n "$unheld" ]; then
+        # Another row's Wine removes its folder just after its server ends:
+        # a folder that is still there and unheld two seconds on was left.
+        sleep 2
+        unheld=$(comm -12 <(sort <<<"$unheld") <(unheld_server_folders "$servers" | sort))
+    fi
     [ -z "$unheld" ] ||
         { echo "FAILED: Wine server folders outlived their servers: $(echo $unheld)" >&2; exit 1; }
     echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
