@@ -50,11 +50,14 @@ processes_of() {
 }
 
 # remove PREFIX: ends every process of the prefix and removes it, with its
-# server's folder. The processes go first, with SIGKILL: a Wine program
-# that outlives the server starts another, which would make a folder in
-# /tmp for a prefix that is gone.
+# server's folder. The server first ends its programs itself, and deletes
+# the files that they opened to go when closed (the Windows tests'
+# temporary files); then SIGKILL to any process left: a Wine program that
+# outlives the server starts another, which would make a folder in /tmp for
+# a prefix that is gone.
 remove() {
     folder=$(server_folder "$1")
+    WINEPREFIX=$1 "$server" -k 2>/dev/null || true
     rounds=0
     while pids=$(processes_of "$1") && [ -n "$pids" ] && [ "$rounds" -lt 100 ]; do
         # shellcheck disable=SC2086 # a list of numbers

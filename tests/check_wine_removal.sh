@@ -1,19 +1,31 @@
 #!/bin/sh
-# check_wine_removal.sh WINE_HEADLESS: removing a prefix ends every process
-# that runs in it, as a Wine program left by a stopped run would, before the
-# prefix goes: one left would start a server of its own for a prefix gone.
+# check_wine_removal.sh WINE_HEADLESS PROGRAM: removing a Wine prefix ends
+# the programs that run in it, as a stopped test run's may still run, and
+# their temporary files go with them; PROGRAM holds one until it is killed.
 set -eu
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/wine-prefix.XXXXXX")
-WINEPREFIX=$prefix sleep 600 &
-left=$!
-WINEPREFIX=$prefix sh "$1" --remove-prefix
+own=$(mktemp -d "${TMPDIR:-/tmp}/wine-removal.XXXXXX")
+export TMPDIR="$own" WINEPREFIX="$own/wine-prefix"
+sh "$1" --make-prefix >/dev/null 2>&1
+sh "$1" "$2" >/dev/null 2>&1 &
+held=$!
+waited=0
+until ls "$own"/pct*.tmp >/dev/null 2>&1; do
+    [ "$waited" -lt 600 ] || { echo "FAILED: $2 held no temporary file in a minute"; exit 1; }
+    sleep 0.1
+    waited=$((waited + 1))
+done
+folder=$(cat "$WINEPREFIX/wineserver")
+sh "$1" --remove-prefix
 # Killed, it is a zombie until waited for; alive, its state is another.
-state=$(sed 's/.*) \(.\).*/\1/' "/proc/$left/stat" 2>/dev/null || true)
+state=$(sed 's/.*) \(.\).*/\1/' "/proc/$held/stat" 2>/dev/null || true)
 if [ -n "$state" ] && [ "$state" != Z ]; then
-    kill "$left"
-    echo "FAILED: a process of the prefix outlived its removal (state $state)"
+    kill "$held"
+    echo "FAILED: $2 outlived the removal of its prefix (state $state)"
     exit 1
 fi
-wait "$left" 2>/dev/null || true
-[ ! -e "$prefix" ] || { echo "FAILED: the prefix outlived its removal"; exit 1; }
-echo "the prefix's process ended, and the prefix went"
+wait "$held" 2>/dev/null || true
+left=$(ls -A "$own")
+[ -z "$left" ] || { echo "FAILED: left after the removal: $left"; exit 1; }
+[ ! -e "/tmp/$folder" ] || { echo "FAILED: the server's folder /tmp/$folder was left"; exit 1; }
+rmdir "$own"
+echo "the program ended, its temporary file, the prefix and its server's folder went"
