@@ -219,8 +219,9 @@ interrupt_the_windows_tests() {
     wait "$pid" 2>/dev/null || true
     if [ "$moment" = as-made ]; then
         # A user's next try, at once: it removes what the stopped run left,
-        # whose Wine may still be making the prefix.
-        ctest --preset lint-mingw >"$scratch/ctest-next.log" 2>&1 ||
+        # whose Wine may still be making the prefix. One test, with the
+        # prefix's fixtures, proves that.
+        ctest --preset lint-mingw -R '^observer_test$' >"$scratch/ctest-next.log" 2>&1 ||
             { cat "$scratch/ctest-next.log"; echo "FAILED: the run right after a stopped one failed" >&2; exit 1; }
         echo "the run right after it passed"
     fi
