@@ -5,6 +5,14 @@
 set -eu
 own=$(mktemp -d "${TMPDIR:-/tmp}/wine-removal.XXXXXX")
 export TMPDIR="$own" WINEPREFIX="$own/wine-prefix"
+# Stopped half-way, it removes what it made, as the tests do.
+tidy() {
+    sh "$1" --remove-prefix >/dev/null 2>&1 || true
+    rm -f "$own"/pct*.tmp
+    rmdir "$own" 2>/dev/null || true
+}
+trap 'tidy "$1"' EXIT
+trap 'exit 130' HUP INT TERM
 sh "$1" --make-prefix >/dev/null 2>&1
 sh "$1" "$2" >/dev/null 2>&1 &
 held=$!
