@@ -191,12 +191,13 @@ unheld_server_folders() {
 # while their Wine prefix is made, and then a run at once; in-a-test: while
 # a test program runs), and checks what is left a minute on.
 interrupt_the_windows_tests() {
-    local moment=$1 pid prefix="" folder="" waited=0 left before servers unheld
+    local moment=$1 pid session prefix="" folder="" waited=0 left before servers unheld
     step "Ctrl-C to the Windows tests under Wine ($moment)"
     before=$(ls build/lint-mingw/tests/)
     servers=$(ls -d /tmp/wine-?????? 2>/dev/null || true)
     setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
     pid=$!
+    session=$pid
     until [ -n "$prefix" ] && case $moment in
         as-made) true ;;
         *) wine_of "$prefix" | while read -r wine; do tr '\0' ' ' <"/proc/$wine/cmdline"; done |
@@ -237,6 +238,12 @@ interrupt_the_windows_tests() {
         echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
     done
     [ -z "$left" ] || { echo "FAILED: Wine's processes outlived the tests" >&2; exit 1; }
+    # A test tidies up on its way out; nothing of the run's outlives that.
+    while left=$(ps -o pid= -s "$session") && [ -n "$left" ] && [ "$waited" -lt 120 ]; do
+        sleep 0.5
+        waited=$((waited + 1))
+    done
+    [ -z "$left" ] || { echo "FAILED: processes of the stopped run outlived it: $(tr "\n" " " <<<"$left")" >&2; exit 1; }
     [ ! -e "$prefix" ] && [ ! -e "$prefix.owner" ] ||
         { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }
     [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||
