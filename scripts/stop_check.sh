@@ -192,10 +192,12 @@ unheld_server_folders() {
 # a test program runs), and checks what is left a minute on.
 interrupt_the_windows_tests() {
     local moment=$1 pid session prefix="" folder="" waited=0 left before servers unheld
+    local tmp=$scratch/tmp-$moment
+    mkdir "$tmp"
     step "Ctrl-C to the Windows tests under Wine ($moment)"
     before=$(ls build/lint-mingw/tests/)
     servers=$(ls -d /tmp/wine-?????? 2>/dev/null || true)
-    setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
+    TMPDIR=$tmp setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
     pid=$!
     session=$pid
     until [ -n "$prefix" ] && case $moment in
@@ -222,7 +224,7 @@ interrupt_the_windows_tests() {
         # A user's next try, at once: it removes what the stopped run left,
         # whose Wine may still be making the prefix. One test, with the
         # prefix's fixtures, proves that.
-        ctest --preset lint-mingw -R '^observer_test$' >"$scratch/ctest-next.log" 2>&1 ||
+        TMPDIR=$tmp ctest --preset lint-mingw -R '^observer_test$' >"$scratch/ctest-next.log" 2>&1 ||
             { cat "$scratch/ctest-next.log"; echo "FAILED: the run right after a stopped one failed" >&2; exit 1; }
         echo "the run right after it passed"
     fi
@@ -239,11 +241,12 @@ interrupt_the_windows_tests() {
     done
     [ -z "$left" ] || { echo "FAILED: Wine's processes outlived the tests" >&2; exit 1; }
     # A test tidies up on its way out; nothing of the run's outlives that.
-    while left=$(ps -o pid= -s "$session") && [ -n "$left" ] && [ "$waited" -lt 120 ]; do
+    while left=$(ps -o pid= -s "$session"; ls -A "$tmp") && [ -n "$left" ] && [ "$waited" -lt 120 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
-    [ -z "$left" ] || { echo "FAILED: processes of the stopped run outlived it: $(tr "\n" " " <<<"$left")" >&2; exit 1; }
+    [ -z "$left" ] || { echo "FAILED: processes or files in TMPDIR of the stopped run outlived it: $(tr "\n" " " <<<"$left")" >&2; exit 1; }
+    rmdir "$tmp"
     [ ! -e "$prefix" ] && [ ! -e "$prefix.owner" ] ||
         { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }
     [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||

@@ -3,6 +3,9 @@
 # the programs that run in it, as a stopped test run's may still run, and
 # their temporary files go with them; PROGRAM holds one until it is killed.
 set -eu
+# The watcher of a stopped test run ends every process that names the run's
+# prefix, this one with it; it has a prefix of its own.
+[ -z "${WINEPREFIX+set}" ] || exec env -u WINEPREFIX sh "$0" "$@"
 own=$(mktemp -d "${TMPDIR:-/tmp}/wine-removal.XXXXXX")
 export TMPDIR="$own" WINEPREFIX="$own/wine-prefix"
 # Stopped half-way, it removes what it made, as the tests do.
