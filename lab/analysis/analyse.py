@@ -291,9 +291,11 @@ def drawn_run(data, runtime, bound):
 
 def timeline_units(data):
     """A timeline's times (µs, from the runtime's events) against the sweep's
-    (ns per call, timed by the clock) at the timeline's large bound: the same
-    call in both, give or take the first fork's start, so that a slip of a
-    unit, which moves one by a thousandfold, cannot pass."""
+    (ns per call, timed by the clock) at the timeline's large bound: the
+    longest time that one thread spent in the region's body is about one
+    call, so that a slip of a unit, which moves it by a thousandfold, cannot
+    pass. From fork to join would also hold the second thread's start, which
+    on a busy machine took 300 calls' time."""
     for runtime in RUNTIMES:
         folders = [f for f in os.listdir(data) if f.startswith(f"timeline-{runtime}-")
                    and f != f"timeline-{runtime}-12"]
@@ -307,11 +309,14 @@ def timeline_units(data):
             if not warm:
                 continue
             events = Table(f"{data}/{folder}/events.csv", needs=["event", "us"])
-            join_us = max(e["us"] for e in events.rows if e["event"] == "join")
-            ratio = join_us * 1000 / summary.median(warm)
+            entered = {e["thread"]: e["us"] for e in events.rows if e["event"] == "enter"}
+            busy_us = max((e["us"] - entered[e["thread"]] for e in events.rows
+                           if e["event"] == "leave" and e["thread"] in entered), default=0)
+            ratio = busy_us * 1000 / summary.median(warm)
             require(0.01 < ratio < 100,
-                    f"{data}/{folder}: its region took {join_us} µs, where the sweep's call at "
-                    f"{bound} took {summary.median(warm) / 1000:.0f} µs: a unit is wrong")
+                    f"{data}/{folder}: a thread spent {busy_us:.1f} µs in its region, where the "
+                    f"sweep's call at {bound} took {summary.median(warm) / 1000:.0f} µs: a unit is "
+                    f"wrong")
 
 
 def lesson(data, said, where):

@@ -160,7 +160,8 @@ class Analysis(unittest.TestCase):
 
         in_ms = copy.deepcopy(TABLES)
         in_ms["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
-            ("fork", 0, 2, 0, 0.0, 3), ("join", 0, 0, 0, 1.2, 3)])
+            ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 0.1, 3), ("enter", 1, 0, 0, 0.1, 4),
+            ("leave", 0, 0, 0, 0.7, 3), ("leave", 1, 0, 0, 1.1, 4), ("join", 0, 0, 0, 1.2, 3)])
         rows = [
             ("a timeline in ms where µs belong", in_ms, "a unit is wrong"),
             ("a team of two that ran on one thread", changed(
@@ -188,10 +189,16 @@ class Analysis(unittest.TestCase):
                 self.assertIn(wanted, str(refusal.exception))
 
     def test_a_timeline_in_its_unit_passes(self):
-        tables = copy.deepcopy(TABLES)
-        tables["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
-            ("fork", 0, 2, 0, 0.0, 3), ("join", 0, 0, 0, 1200.0, 3)])
-        self.run_on(tables)
+        # The second: a second thread that a busy machine started 150 ms late.
+        for late in (0.0, 150000.0):
+            with self.subTest(second_thread_late_by_us=late):
+                tables = copy.deepcopy(TABLES)
+                tables["timeline-gcc-1048576/events.csv"] = (
+                    None, None, "event,thread,first,last,us,cpu", [
+                        ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 100.0, 3),
+                        ("enter", 1, 0, 0, 100.0 + late, 4), ("leave", 0, 0, 0, 700.0, 3),
+                        ("leave", 1, 0, 0, 1100.0 + late, 4), ("join", 0, 0, 0, 1200.0 + late, 3)])
+                self.run_on(tables)
 
     def test_a_refusal_writes_nothing(self):
         tables = copy.deepcopy(TABLES)
