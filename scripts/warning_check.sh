@@ -33,8 +33,10 @@ planted() {
 
 CI=true planted warning 'static int unused_on_purpose;' 'error: .*unused_on_purpose.*\[-Werror' \
     --preset default -B build/planted
+# The compiler's warnings stay warnings here, so that only the lint tool can
+# fail the build.
 planted clang-tidy-finding 'typedef int planted_finding;' 'error: use .using. instead of .typedef. \[modernize-use-using' \
-    --preset lint -B build/planted -DCMAKE_CXX_CPPCHECK=
+    --preset lint -B build/planted -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DCMAKE_CXX_CPPCHECK=
 planted cppcheck-finding 'static int planted_finding() { int a[2] = {0, 0}; return a[2]; }' \
     'error: Array .a\[2\]. accessed at index 2, which is out of bounds. \[arrayIndexOutOfBounds\]' \
-    --preset lint -B build/planted -DCMAKE_CXX_CLANG_TIDY=
+    --preset lint -B build/planted -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF -DCMAKE_CXX_CLANG_TIDY=
