@@ -191,7 +191,7 @@ unheld_server_folders() {
 # while their Wine prefix is made, and then a run at once; in-a-test: while
 # a test program runs), and checks what is left a minute on.
 interrupt_the_windows_tests() {
-    local moment=$1 pid session prefix="" folder="" waited=0 left before servers unheld
+    local moment=$1 pid session prefix="" folder="" waited=0 left rest before servers unheld
     local tmp=$scratch/tmp-$moment
     mkdir "$tmp"
     step "Ctrl-C to the Windows tests under Wine ($moment)"
@@ -228,10 +228,12 @@ interrupt_the_windows_tests() {
             { cat "$scratch/ctest-next.log"; echo "FAILED: the run right after a stopped one failed" >&2; exit 1; }
         echo "the run right after it passed"
     fi
-    # The watcher sees the run gone within a second, and Wine's processes
-    # end as its server tells them to.
+    # The watcher sees the run gone within a second, Wine's processes end as
+    # its server tells them to, and a test tidies up on its way out: nothing
+    # of the run's outlives that.
     waited=0
-    while left=$(wine_of "$prefix") && { [ -n "$left" ] || [ -e "$prefix" ]; } && [ "$waited" -lt 120 ]; do
+    while left=$(wine_of "$prefix") && rest=$(ps -o pid= -s "$session"; ls -A "$tmp") &&
+        { [ -n "$left$rest" ] || [ -e "$prefix" ]; } && [ "$waited" -lt 120 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
@@ -240,12 +242,7 @@ interrupt_the_windows_tests() {
         echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
     done
     [ -z "$left" ] || { echo "FAILED: Wine's processes outlived the tests" >&2; exit 1; }
-    # A test tidies up on its way out; nothing of the run's outlives that.
-    while left=$(ps -o pid= -s "$session"; ls -A "$tmp") && [ -n "$left" ] && [ "$waited" -lt 120 ]; do
-        sleep 0.5
-        waited=$((waited + 1))
-    done
-    [ -z "$left" ] || { echo "FAILED: processes or files in TMPDIR of the stopped run outlived it: $(tr "\n" " " <<<"$left")" >&2; exit 1; }
+    [ -z "$rest" ] || { echo "FAILED: processes or files in TMPDIR of the stopped run outlived it: $(tr "\n" " " <<<"$rest")" >&2; exit 1; }
     rmdir "$tmp"
     [ ! -e "$prefix" ] && [ ! -e "$prefix.owner" ] ||
         { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }

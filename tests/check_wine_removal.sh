@@ -45,4 +45,5 @@ left=$(ls -A "$own")
 [ -z "$left" ] || { echo "FAILED: left after the removal: $left"; exit 1; }
 [ ! -e "/tmp/$folder" ] || { echo "FAILED: the server's folder /tmp/$folder was left"; exit 1; }
 rmdir "$own"
+trap - EXIT
 echo "both processes ended; the temporary file, the prefix and its server's folder went"
