@@ -50,7 +50,9 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
 # cross build. Under Wine each test program runs whole, once its Wine prefix
 # is ready.
 function(parity_count_add_gtest target)
-  if(CMAKE_CROSSCOMPILING AND WIN32)
+  if(NOT parity_count_runs_programs)
+    return()
+  elseif(CMAKE_CROSSCOMPILING AND WIN32)
     add_test(NAME ${target} COMMAND ${target})
     parity_count_under_wine(${target})
   else()
@@ -81,6 +83,36 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
       "(Debian: dpkg --add-architecture i386, apt-get update, then apt-get install wine "
       "wine32:i386), or configure with -DBUILD_TESTING=OFF to build the program alone.")
   endif()
+endif()
+
+# Whether this machine runs what the build makes. Wine runs 32-bit Windows
+# programs as 32-bit x86 Linux programs, and the i386 target's run natively:
+# a kernel that runs no 32-bit x86 programs refuses their format, and there
+# the tests that run a built program are left out, saying so, and those
+# that read the built files stay. Any other failure of the probe stops here.
+set(parity_count_runs_programs ON)
+if(CMAKE_CROSSCOMPILING AND WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set(probe ${PARITY_COUNT_WINE})
+elseif(CMAKE_CROSSCOMPILING AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(probe /lib/ld-linux.so.2) # the i386 target's loader
+else()
+  set(probe "")
+endif()
+if(probe)
+  # Through sh's exec, which reports a refused format as such.
+  execute_process(COMMAND sh -c "exec \"$0\" --version" ${probe}
+    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_VARIABLE why)
+  string(STRIP "${why}" why)
+  if(failed AND why MATCHES "Exec format error")
+    set(parity_count_runs_programs OFF)
+    message(WARNING "This machine runs no 32-bit x86 programs (${why}): the tests that run "
+      "the programs built here are left out.")
+  elseif(failed)
+    message(FATAL_ERROR "${probe} --version failed (${why}): the tests cannot run it.")
+  endif()
+endif()
+
+if(CMAKE_CROSSCOMPILING AND WIN32 AND parity_count_runs_programs)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
     ${PROJECT_SOURCE_DIR}/cmake/WinePrefix.cmake)
   add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --make-prefix)

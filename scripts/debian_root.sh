@@ -38,6 +38,10 @@ python3 -B scripts/docs.py blocks "$root/blocks" >/dev/null
 block_in_root() {
     local base=${1%.sh} status=0
     step "$(cat "$base.where"): $(head -n 1 "$1")"
+    if [ -e "$base.needs" ] && ! in_root "$root" 'wine --version' >/dev/null 2>&1; then
+        echo "not run: it runs a Windows program, and Wine cannot run here (it runs 32-bit x86 programs, which this machine's kernel does not)"
+        return 0
+    fi
     in_root "$root" "yes | bash -e /blocks/${1##*/}" >"$base.log" 2>&1 || status=$?
     python3 -B scripts/docs.py expect "$base.expect" "$base.log" "$status"
 }

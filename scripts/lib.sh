@@ -44,10 +44,10 @@ need() {
         { echo "$0: $1 is missing: install the Debian package $2 (.ci/install-packages.sh installs every one)" >&2; exit 1; }
 }
 
-# make_scratch: $scratch, a folder of the script's own; a signal ends the
-# script, which removes it.
+# make_scratch [FOLDER]: $scratch, a folder of the script's own in FOLDER
+# (TMPDIR where none is given); a signal ends the script, which removes it.
 make_scratch() {
-    scratch=$(mktemp -d "$TMPDIR/parity_count.XXXXXX")
+    scratch=$(mktemp -d "${1:-$TMPDIR}/parity_count.XXXXXX")
     trap 'rm -rf --one-file-system "$scratch"' EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -107,6 +107,20 @@ namespace=(setpriv --pdeathsig KILL unshare --mount --propagation private --pid 
     --mount-proc bash -c 'mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs /dev/shm && exec "$@"'
     in_namespace)
 in_namespace() { "${namespace[@]}" "$@"; }
+
+# wine_runs: whether Wine runs here. It runs 32-bit Windows programs as
+# 32-bit x86 Linux programs, which not every x86-64 kernel runs: where the
+# kernel refuses them, says so; where Wine fails otherwise, stops.
+wine_runs() {
+    local why
+    why=$(wine --version 2>&1 >/dev/null) && return 0
+    if [[ $why == *"Exec format error"* ]]; then
+        echo "not run: this machine runs no 32-bit x86 programs, and so no Wine ($why)"
+        return 1
+    fi
+    echo "FAILED: wine --version: $why" >&2
+    exit 1
+}
 
 # cross_targets: the other Linux architectures, a line each, "ARCH TRIPLET",
 # from the table of targets in cmake/linux-cross.cmake.

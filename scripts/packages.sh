@@ -26,7 +26,9 @@ need diffoscope diffoscope-minimal
 need faketime faketime
 need sudo sudo
 need strip-nondeterminism strip-nondeterminism
-make_scratch
+# In /tmp, which every user may enter: reprotest's second build, as nobody,
+# must reach it, wherever the checkout and the caller's TMPDIR lie.
+make_scratch /tmp
 source scripts/roots.sh
 
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -163,11 +165,13 @@ grep -q "parity_count $version" "$scratch/manual" ||
 echo "the manual page shows '$example', as the program prints, and the version $version"
 
 step "The zip's exe under Wine"
-unzip -q "$zip" -d "$scratch/zip"
-export WINEPREFIX="$scratch/wine-prefix"
-quietly cmake/wine-headless.sh --make-prefix
-check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
-cmake/wine-headless.sh --remove-prefix
+if wine_runs; then
+    unzip -q "$zip" -d "$scratch/zip"
+    export WINEPREFIX="$scratch/wine-prefix"
+    quietly cmake/wine-headless.sh --make-prefix
+    check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
+    cmake/wine-headless.sh --remove-prefix
+fi
 
 step "The Debian package installed by apt into a fresh root without its dependencies"
 # shellcheck disable=SC1091 # the host's own

@@ -260,6 +260,7 @@ interrupt_the_windows_tests() {
     echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
 }
 
+wine_runs || exit 0
 # CI's Windows row has built them; by hand, this builds them first.
 step "The Windows tests, built"
 quietly cmake --preset lint-mingw
