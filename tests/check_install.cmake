@@ -10,8 +10,15 @@
 #    install's folders, installed twice: nothing that others may write to;
 #    one uninstall leaves the prefix as it was before the first install;
 #  - a build of its own (from SOURCE, with GENERATOR and CXX) whose install
-#    folders are absolute: the uninstall removes what went there too.
-# FILES lists what an install holds, relative to its prefix.
+#    folders are absolute: the uninstall removes what went there too;
+#  - into a prefix whose share/doc is a link to a folder elsewhere, beside
+#    which the user has a bin/parity_count of their own: the uninstall, run by
+#    its real path, removes what the install wrote and nothing of theirs;
+#  - into a prefix whose path CMake's lists cannot hold (a ";"): refused,
+#    with nothing touched.
+# FILES lists what an install holds, relative to its prefix. The test runs
+# under umask 022 (tests/CMakeLists.txt starts it so), so that the user's
+# files that it makes have the modes that it expects, whatever the caller's.
 # Run with cmake -DBUILD=... -DSOURCE=... -DGENERATOR=... -DCXX=... -DFILES=... -DFOLDER=... -P this file.
 
 # Every path under a folder, with its mode and kind, sorted.
@@ -158,5 +165,36 @@ endif()
 uninstall("${absolute}/${docdir}")
 listing(after "${target}")
 expect_same("after the uninstall of absolute install folders" "${before}" "${after}")
+# The prefix's share/doc a link to a folder elsewhere, where the user keeps a
+# bin/parity_count of their own; the uninstall run by its real path.
+set(linked "${FOLDER}/linked [4]")
+file(MAKE_DIRECTORY "${linked}/real/docs/doc" "${linked}/real/bin" "${linked}/prefix/share")
+file(WRITE "${linked}/real/bin/parity_count" "the user's own\n")
+file(CREATE_LINK ../../real/docs/doc "${linked}/prefix/share/doc" SYMBOLIC)
+listing(before "${linked}")
+install_under(022 ${BUILD} "${linked}/prefix")
+if(NOT EXISTS "${linked}/real/docs/doc/parity-count/uninstall.cmake")
+  message(FATAL_ERROR "the install did not go through the link to ${linked}/real/docs/doc")
+endif()
+uninstall("${linked}/real/docs/doc/parity-count")
+listing(after "${linked}")
+expect_same("after the uninstall, by its real path, of a prefix whose share/doc is a link"
+  "${before}" "${after}")
+
+# A prefix that CMake's lists would read as two paths, beside the user's
+# file and folder that they would name: refused, and nothing changed.
+set(listy "${FOLDER}/listy")
+file(MAKE_DIRECTORY "${listy}/x" "${listy}/b/bin")
+file(WRITE "${listy}/x/notes" "the user's own\n")
+execute_process(COMMAND chmod 0700 "${listy}/b/bin")
+listing(before "${listy}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix "${listy}/x/notes;b"
+  RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT failed OR NOT out MATCHES "Nothing installed: the CMAKE_INSTALL_PREFIX")
+  message(FATAL_ERROR "an install into a prefix with a ';' was not refused as it must be:\n${out}")
+endif()
+listing(after "${listy}")
+expect_same("after an install refused for its prefix" "${before}" "${after}")
 message(STATUS "installed and uninstalled at paths with blanks and glob characters, under "
-  "umasks 077 and 000, beside the user's files, before and after, twice, and to absolute folders")
+  "umasks 077 and 000, beside the user's files, before and after, twice, to absolute folders "
+  "and through a link; a prefix with a ';' refused")
