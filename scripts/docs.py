@@ -9,14 +9,19 @@ the order that the README links them, and lab/README.md.
       line" for the line that tests/result_line.txt holds, "prints the result
       line in CR LF" for it as Windows writes it, "passes its tests" for
       CTest's summary of a suite that passed whole, "prints no REGEX" for
-      what no line may hold), and DIR/NNN.where, the page and line
+      what no line may hold, "needs Wine" for a block that runs a Windows
+      program, which runs only where Wine runs), DIR/NNN.where, the page
+      and line, and DIR/NNN.needs, what it needs, where it needs anything
   python3 scripts/docs.py expect NNN.expect LOG STATUS
       whether a block that exited with STATUS, its output in LOG, did what
       its NNN.expect says; shows the end of LOG where it did not
   python3 scripts/docs.py check
       every file, folder and preset that a page names, inline or in a block,
       exists; every code block that says where it is from stands there; the
-      package names carry the project's version
+      package names carry the project's version; every result line that a
+      page shows is the one that tests/result_line.txt holds; no two tracked
+      paths differ only in case, which a clone on Windows or macOS could
+      not hold apart
 Run by scripts/readme.sh, scripts/docs_check.sh, scripts/hostile_caller.sh
 and scripts/debian_root.sh; scripts/test_docs.py tests it."""
 
@@ -76,6 +81,8 @@ def blocks(page):
                     expect["prints"].append(f"^{re.escape(result_line())}\r$")
                 elif clause == "passes its tests":
                     expect["prints"].append(SUITE_PASSED)
+                elif clause == "needs Wine":
+                    expect["needs"] = "Wine"
                 elif clause.startswith("prints no "):
                     expect["never"].append(clause[len("prints no "):])
                 elif word == "prints":
@@ -109,6 +116,9 @@ def write_blocks(into):
                 json.dump(expect, out)
             with open(base + ".where", "w", encoding="utf-8") as out:
                 out.write(f"{page}:{line}\n")
+            if "needs" in expect:
+                with open(base + ".needs", "w", encoding="utf-8") as out:
+                    out.write(expect["needs"] + "\n")
     print(f"{n} shell blocks of {', '.join(pages(with_lab=False))}")
 
 
@@ -176,10 +186,31 @@ def cross_targets():
         return set(re.findall(r"^cross_target\((\S+)", source.read(), re.M))
 
 
+# A result line as a page may show it, whatever its counts.
+SHOWN_LINE = re.compile(r"ungerade:\s*-?\d+\s+gerade:\s*-?\d+")
+
+
+def findings_of_paths(paths):
+    """The tracked paths that another one differs from only in case."""
+    seen = {}
+    for path in paths:
+        seen.setdefault(path.lower(), []).append(path)
+    return [f"{' and '.join(sorted(same))} differ only in case, which a clone on Windows or "
+            f"macOS cannot hold apart" for same in seen.values() if len(same) > 1]
+
+
+def tracked_paths():
+    import subprocess
+    listing = subprocess.run(["git", "-C", TOP, "ls-files", "-z"], check=True,
+                             capture_output=True, text=True).stdout
+    return [path for path in listing.split("\0") if path]
+
+
 def findings_of_pages():
     """What the pages name that the tree lacks, or quote that it does not hold."""
     findings = []
     known = presets()
+    line_shown = result_line()
     version = project_version()
     targets = cross_targets()
     for page in pages():
@@ -188,6 +219,10 @@ def findings_of_pages():
         folder = os.path.dirname(page)
         for number, line in enumerate(text.split("\n"), 1):
             where = f"{page}:{number}"
+            for shown in SHOWN_LINE.findall(line):
+                if shown != line_shown:
+                    findings.append(f"{where}: shows the line '{shown}', where the program "
+                                    f"prints '{line_shown}'")
             for name in re.findall(r"--preset[ =]([a-z][a-z0-9-]*)", line):
                 if name not in known:
                     findings.append(f"{where}: names the preset {name}, which CMakePresets.json lacks")
@@ -217,13 +252,14 @@ def findings_of_pages():
 
 
 def check():
-    findings = findings_of_pages()
+    findings = findings_of_pages() + findings_of_paths(tracked_paths())
     for finding in findings:
         print("FAILED: " + finding, file=sys.stderr)
     if findings:
         sys.exit(1)
     print(f"{', '.join(pages())}: every file, folder and preset that they name exists, every "
-          f"quoted block stands where it says, every package is of version {project_version()}")
+          f"quoted block stands where it says, every package is of version {project_version()}, "
+          f"every result line shown is the program's; no two tracked paths differ only in case")
 
 
 def main(args):

@@ -76,6 +76,10 @@ class PagesName(unittest.TestCase):
             ("a zip of another version", "parity_count-0.9-win32.zip", "version 0.9"),
             ("an architecture that the targets' table lacks", "also for s390x",
              "names the architecture s390x, which cmake/linux-cross.cmake's table"),
+            ("a result line shown with other counts", "```\nungerade: 9  gerade:9\n```",
+             "shows the line 'ungerade: 9  gerade:9', where the program prints"),
+            ("a result line in a sentence with other counts", "it prints ungerade: 6 gerade:7",
+             "shows the line 'ungerade: 6 gerade:7'"),
             ("a quoted block that the source does not hold",
              "<!-- from: src/count.cpp -->\n```cpp\n    return 2;\n```\n",
              "the block is not what src/count.cpp holds"),
@@ -86,10 +90,35 @@ class PagesName(unittest.TestCase):
                 self.assertEqual(len(found), 1, found)
                 self.assertIn(wanted, found[0])
 
+    def test_every_top_folder_of_the_tree_is_read_as_a_path(self):
+        # The tree's own top folders, not the pattern's list: a folder that
+        # the pattern lost would let its paths go unchecked.
+        folders = sorted({path.split("/")[0] for path in docs.tracked_paths() if "/" in path})
+        for folder in folders:
+            with self.subTest(folder):
+                found = findings(f"see {folder}/gone.txt")
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(f"names {folder}/gone.txt", found[0])
+
+    def test_the_result_line_shown_as_printed_passes(self):
+        self.assertEqual(findings("```\n" + LINE + "\n```\n"), [])
+
     def test_a_linked_page_is_read_too(self):
         found = findings("nothing wrong here", page="see scripts/gone.sh\n")
         self.assertEqual(len(found), 1, found)
         self.assertIn("docs/page.md:1: names scripts/gone.sh", found[0])
+
+
+class TrackedPaths(unittest.TestCase):
+    def test_paths_that_differ_only_in_case_are_found(self):
+        found = docs.findings_of_paths(["cmake/Uninstall.cmake", "cmake/uninstall.cmake",
+                                        "src/main.cpp"])
+        self.assertEqual(len(found), 1, found)
+        self.assertIn("cmake/Uninstall.cmake and cmake/uninstall.cmake differ only in case",
+                      found[0])
+
+    def test_paths_apart_pass(self):
+        self.assertEqual(docs.findings_of_paths(["a/b", "a/c", "b/b"]), [])
 
 
 def expectation(comment):
@@ -129,6 +158,10 @@ class RunsOfBlocks(unittest.TestCase):
             with self.subTest(comment=comment, output=output, status=status):
                 found = docs.findings_of_run(expectation(comment), output, status)
                 self.assertEqual(found == [], passes, found)
+
+    def test_a_block_that_needs_wine_says_so(self):
+        self.assertEqual(expectation("<!-- ci: needs Wine; prints ^a$ -->").get("needs"), "Wine")
+        self.assertNotIn("needs", expectation("<!-- ci: prints ^a$ -->"))
 
     def test_a_comment_that_cannot_be_read_stops_the_reading(self):
         for comment in ("<!-- ci: says hello -->", "<!-- ci: prints ^a$"):
