@@ -8,8 +8,10 @@
 # once it has read its arguments, a scratch folder of its own
 # (make_scratch) that goes however the script ends, but for SIGKILL, which
 # leaves it in TMPDIR (parity_count.XXXXXX).
-# Sourced, never run: run, it would set up nothing for anyone.
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+# Sourced by a script, never run: run, or sourced from standard input or a
+# command line, it would set up nothing for anyone. A script that sources it
+# stands second in BASH_SOURCE.
+if [ -z "${BASH_SOURCE[1]:-}" ]; then
     echo "$0: the scripts' library, to be sourced by a script, not run" >&2
     exit 2
 fi

@@ -6,8 +6,10 @@
 # mount in it, when its command ends or when the script that started it
 # dies, SIGKILL included. So these run from the script's own shell, never
 # from a subshell (a pipeline, or $(...)), whose end would not end them.
-# Sourced, never run: run, it would set up nothing for anyone.
-if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+# Sourced by a script that has sourced lib.sh and made its scratch folder,
+# never run: run, or sourced from standard input or a command line, it would
+# make its roots at the top of the file system.
+if [ -z "${BASH_SOURCE[1]:-}" ] || [ -z "${scratch:-}" ]; then
     echo "$0: a part of the scripts that make Debian roots, to be sourced by a script, not run" >&2
     exit 2
 fi
