@@ -261,6 +261,39 @@ class Filling(unittest.TestCase):
                 self.assertEqual(status, 1)
                 self.assertEqual(text, page)
 
+    def test_pairs_that_would_write_one_page_over_another_write_nothing(self):
+        # Two pages, each with both marks; the rows name them as the
+        # laboratory's main command names its two pages.
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        os.makedirs(os.path.join(folder, "blocks"))
+        for name in ("one", "two"):
+            with open(os.path.join(folder, "blocks", name + ".md"), "w", encoding="utf-8") as out:
+                out.write("new\n")
+        front, lab = os.path.join(folder, "README.md"), os.path.join(folder, "lab.md")
+        for path in (front, lab):
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(self.PAGE)
+        missing = os.path.join(folder, "nosuch", "lab.md")
+        rows = [
+            ("one OUT for two pages", [f"{front}={front}", f"{lab}={front}"], 2),
+            ("a page named twice", [f"{front}={front}", f"{front}={lab}"], 2),
+            ("two pages swapped", [f"{front}={lab}", f"{lab}={front}"], 2),
+            ("an OUT in a folder that is not there", [f"{front}={front}", f"{lab}={missing}"], 1),
+        ]
+        for name, pairs, wanted in rows:
+            with self.subTest(name):
+                status = 0
+                try:
+                    fill_readme.main([os.path.join(folder, "blocks")] + pairs)
+                except SystemExit as end:
+                    status = end.code
+                self.assertEqual(status, wanted)
+                for path in (front, lab):
+                    with open(path, encoding="utf-8") as result:
+                        self.assertEqual(result.read(), self.PAGE, path)
+                self.assertEqual(sorted(os.listdir(folder)), ["README.md", "blocks", "lab.md"])
+
 
 if __name__ == "__main__":
     unittest.main()
