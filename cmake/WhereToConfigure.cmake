@@ -1,8 +1,9 @@
 # Included first by each CMakeLists.txt of the project: it configures from
 # its top folder into a build folder that holds nothing of anyone's: empty,
 # already this project's (its cache names these sources), or holding only
-# other build folders (the presets' in build/), which a build never enters.
-# Anything else stops here, saying what to run instead.
+# other builds of this checkout (the presets' in build/, the laboratory's,
+# CI's), none of them where this build writes its own folders. Anything else stops here, saying what
+# to run instead.
 get_filename_component(parity_count_top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(parity_count_configure "cmake -S ${parity_count_top} -B ${parity_count_top}/build")
 if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
@@ -19,11 +20,19 @@ if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR AND NOT DEFINED CACHE{pari
   string(REGEX REPLACE "([][*?])" "[\\1]" pattern "${CMAKE_BINARY_DIR}")
   file(GLOB entries LIST_DIRECTORIES true RELATIVE "${CMAKE_BINARY_DIR}" "${pattern}/*")
   list(REMOVE_ITEM entries CMakeCache.txt CMakeFiles)
+  # The folders that a build of this project makes at its top.
+  set(ours src tests packaging packages Testing _CPack_Packages)
   set(theirs "")
   foreach(entry IN LISTS entries)
     set(path "${CMAKE_BINARY_DIR}/${entry}")
-    if(NOT IS_DIRECTORY "${path}" OR IS_SYMLINK "${path}"
-       OR NOT (EXISTS "${path}/CMakeCache.txt" OR IS_DIRECTORY "${path}/CMakeFiles"))
+    set(home "")
+    if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}" AND EXISTS "${path}/CMakeCache.txt")
+      file(STRINGS "${path}/CMakeCache.txt" home REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=")
+      string(REGEX REPLACE "^[^=]*=" "" home "${home}")
+    endif()
+    string(FIND "${home}/" "${parity_count_top}/" at)
+    list(FIND ours "${entry}" written)
+    if(NOT at EQUAL 0 OR written GREATER -1)
       list(APPEND theirs "${entry}")
     endif()
   endforeach()

@@ -4,7 +4,9 @@
 # refused, twice, with the user's files as they were, and so is one that
 # holds only a folder of the user's; an empty one configures, and configures
 # again as the project's own, and one that holds only another build folder
-# configures.
+# of these sources configures; one that holds another project's build, in
+# the folder where this build writes its src, is refused, and that build
+# stays as it was.
 # Run with cmake -DSOURCE=... -DFOLDER=... -DGENERATOR=... -DCXX=... -P this file.
 
 function(configure folder out)
@@ -70,5 +72,21 @@ configure("${FOLDER}/builds" status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the configure into a folder that holds only a build folder failed:\n${output}")
 endif()
+set(other "${FOLDER}/other [5]")
+file(WRITE "${other}/CMakeLists.txt" "cmake_minimum_required(VERSION 3.18)\nproject(other NONE)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${other} -B "${FOLDER}/outer/src" -G ${GENERATOR}
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the other project did not configure")
+endif()
+file(SHA256 "${FOLDER}/outer/src/CMakeCache.txt" cache_before)
+configure("${FOLDER}/outer" status)
+file(SHA256 "${FOLDER}/outer/src/CMakeCache.txt" cache_after)
+if(status EQUAL 0 OR NOT output MATCHES "holds 1 files or folders of its own \\(src\\)"
+   OR NOT cache_before STREQUAL cache_after)
+  message(FATAL_ERROR "a configure into a folder that holds another project's build in src "
+    "did not refuse it, or changed that build (exit ${status}):\n${output}")
+endif()
 message(STATUS "a folder of the user's files refused twice and left as it was, a folder of "
-  "the user's folder refused; an empty one configured, and again, and one of build folders")
+  "the user's folder refused, and one of another project's build; an empty one configured, "
+  "and again, and one of this project's build folders")
