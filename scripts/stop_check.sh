@@ -122,13 +122,13 @@ kill_while_making_a_root() {
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
     # The kernel ends a namespace's processes as they get their SIGKILL (one
-    # in the middle of a write to a busy disk may take its time), and a
-    # process that watches for its script's end sees it within a second. A
-    # stop is proven by what is left; the five minutes only keep a stop that
-    # fails from holding CI for ever.
+    # in the middle of a write to a busy disk may take a few seconds), and a
+    # process that watches for its script's end sees it within a second:
+    # twenty seconds on, a process left is one that nothing ended, as a
+    # namespace whose init outlives its unshare would leave it.
     waited=0
     while left=$(in_namespace_of "$namespace"; still_there "$ours") && [ -n "$left" ] &&
-        [ "$waited" -lt 600 ]; do
+        [ "$waited" -lt 40 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
