@@ -61,6 +61,12 @@ function(parity_count_add_gtest target)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 300
       PROPERTIES TIMEOUT ${PARITY_COUNT_TEST_TIMEOUT})
+    # The discovery finds nothing, quietly, where the program lists nothing
+    # (an emulator that runs nothing, say): the program, run as ctest runs
+    # it, must list its cases.
+    add_test(NAME ${target}ListsItsCases COMMAND ${target} --gtest_list_tests)
+    set_tests_properties(${target}ListsItsCases PROPERTIES
+      PASS_REGULAR_EXPRESSION "^[A-Za-z_/]+\\.\n  [A-Za-z]")
   endif()
 endfunction()
 

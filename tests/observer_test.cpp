@@ -128,6 +128,37 @@ TEST(ObserverOfSections, SeesEachHandedOutOnceAndTheWaitAfterThem)
     EXPECT_EQ(waits, 2);
 }
 
+// A combined parallel sections construct of three sections, as the
+// worker's of two is one: the count that the observer reports is the
+// construct's own, not the worker's.
+TEST(ObserverOfSections, ReportsTheCountOfACombinedConstruct)
+{
+    if (!Watched()) {
+        GTEST_SKIP() << "this build cannot watch the OpenMP runtime";
+    }
+    const MaxActiveLevels levels(1);
+    std::vector<int> ran(3, 0);
+    const Observation seen = WatchRuntime([&ran] {
+#pragma omp parallel sections num_threads(2) default(none) shared(ran)
+        {
+#pragma omp section
+            ran[0] = 1;
+#pragma omp section
+            ran[1] = 1;
+#pragma omp section
+            ran[2] = 1;
+        }
+    });
+    int sections = 0;
+    for (const RuntimeEvent &e : seen.events) {
+        if (e.kind == EventKind::Sections) {
+            sections = e.first;
+        }
+    }
+    EXPECT_EQ(ran, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(sections, 3);
+}
+
 // A region outside the watch leaves no trace; one inside it does.
 TEST(Observer, WatchesOnlyWhatItRuns)
 {
