@@ -7,12 +7,15 @@
 #                  and GCC 10), with build-essential and cmake alone: the
 #                  README's build-and-run command prints the line;
 #   trixie pages   Debian 13, the current stable, with git and sudo, as a
-#                  newcomer has it: every shell block of the README and of
-#                  docs/, in order, each as its ci comment says (the
-#                  exercises, the Windows tests under Wine, the packages),
-#                  with TMPDIR set to a folder of its own; then, with
-#                  Debian 13's compilers and lint (Clang 19, clang-tidy 19,
-#                  cppcheck 2.17), the lint preset's build and tests.
+#                  learner has it: an ordinary user with sudo, logged in
+#                  (su -, which gives the login's umask), with a clone of
+#                  their own in a home that only they may enter and TMPDIR
+#                  set to a folder there, runs every shell block of the
+#                  README and of docs/, in order, each as its ci comment
+#                  says (the exercises, the Windows tests under Wine, the
+#                  packages); then, with Debian 13's compilers and lint
+#                  (Clang 19, clang-tidy 19, cppcheck 2.17), the lint
+#                  preset's build and tests, as that user too.
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 usage "scripts/debian_root.sh bullseye run | trixie pages"
@@ -32,17 +35,23 @@ fi
 clone_head "$root"
 python3 -B scripts/docs.py blocks "$root/blocks" >/dev/null
 
-# block_in_root BLOCK: runs a shell block of the pages in the root as root
-# with sudo, as a desktop has it, apt's questions answered yes, and holds
-# it to its ci comment.
+# as_learner COMMAND: COMMAND as the root's learner, logged in, in their clone.
+as_learner() { in_root "$root" "su - learner -c 'cd parity_count && $1'"; }
+
+# block_in_root BLOCK: runs a shell block of the pages in the root, as the
+# learner where there is one (else as root), apt's questions answered yes,
+# and holds it to its ci comment.
 block_in_root() {
-    local base=${1%.sh} status=0
+    local base=${1%.sh} status=0 run="bash -e /blocks/${1##*/}"
     step "$(cat "$base.where"): $(head -n 1 "$1")"
     if [ -e "$base.needs" ] && ! in_root "$root" 'wine --version' >/dev/null 2>&1; then
         echo "not run: it runs a Windows program, and Wine cannot run here (it runs 32-bit x86 programs, which this machine's kernel does not)"
         return 0
     fi
-    in_root "$root" "yes | bash -e /blocks/${1##*/}" >"$base.log" 2>&1 || status=$?
+    if [ "$what" = pages ]; then
+        run="su - learner -c 'cd parity_count && $run'"
+    fi
+    in_root "$root" "yes | $run" >"$base.log" 2>&1 || status=$?
     python3 -B scripts/docs.py expect "$base.expect" "$base.log" "$status"
 }
 
@@ -54,15 +63,24 @@ if [ "$what" = run ]; then
     exit 0
 fi
 
-# Every block in order, with TMPDIR naming a folder of its own, which the
-# blocks must leave empty.
-mkdir -m 1777 "$root/tmp/own"
-export ROOT_ENVIRONMENT="TMPDIR=/tmp/own"
+step "The learner: an ordinary user with sudo, a clone in a home only they may enter, a TMPDIR of their own"
+# shellcheck disable=SC2016 # expanded in the root
+in_root "$root" 'useradd --create-home --user-group --shell /bin/bash learner
+    chmod 0700 /home/learner
+    echo "learner ALL=(ALL) NOPASSWD: ALL" >/etc/sudoers.d/learner
+    git clone --quiet /src /home/learner/parity_count
+    mkdir -m 0700 /home/learner/tmp
+    echo "export TMPDIR=\"\$HOME/tmp\"" >>/home/learner/.profile
+    chown -R learner:learner /home/learner'
+# shellcheck disable=SC2016 # expanded by the learner's shell
+as_learner 'echo "$(id -un), umask $(umask), TMPDIR $TMPDIR, in $PWD ($(stat -c %a ~))"'
+
+# Every block in order; TMPDIR must be left empty.
 for block in "$root"/blocks/*.sh; do
     block_in_root "$block"
 done
-if [ -n "$(git -C "$root/src" status --porcelain)" ]; then
-    git -C "$root/src" status --short >&2
+if [ -n "$(as_learner 'git status --porcelain')" ]; then
+    as_learner 'git status --short' >&2
     echo "FAILED: the blocks left the clone's sources changed" >&2
     exit 1
 fi
@@ -70,10 +88,11 @@ fi
 step "Debian 13's compilers and lint"
 quietly in_root "$root" .ci/install-packages.sh tests clang lint
 in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
-step "The lint preset's build, linted as it compiles, and its tests"
-quietly in_root "$root" 'cmake --workflow --preset lint'
+step "The lint preset's build, linted as it compiles, and its tests, as the learner"
+quietly as_learner 'cmake --workflow --preset lint'
 grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
-if [ -n "$(ls -A "$root/tmp/own")" ]; then
-    echo "FAILED: the blocks and the lint left $(ls -A "$root/tmp/own" | head -n 5 | tr '\n' ' ')in TMPDIR" >&2
+left=$(ls -A "$root/home/learner/tmp")
+if [ -n "$left" ]; then
+    echo "FAILED: the blocks and the lint left $(head -n 5 <<<"$left" | tr '\n' ' ')in TMPDIR" >&2
     exit 1
 fi
