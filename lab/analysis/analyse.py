@@ -292,10 +292,12 @@ def drawn_run(data, runtime, bound):
 def timeline_units(data):
     """A timeline's times (µs, from the runtime's events) against the sweep's
     (ns per call, timed by the clock) at the timeline's large bound: the
-    longest time that one thread spent in the region's body is about one
-    call, so that a slip of a unit, which moves it by a thousandfold, cannot
-    pass. From fork to join would also hold the second thread's start, which
-    on a busy machine took 300 calls' time."""
+    longest time that one thread spent in the region's body is at most about
+    one call, so that times written in ns, a thousandfold too long, cannot
+    pass. Only that way: on a busy machine a warm call of the team of two
+    waits for a thread that the kernel has put aside, and took 300 times as
+    long as one thread's body; and from fork to join would also hold the
+    second thread's start."""
     for runtime in RUNTIMES:
         folders = [f for f in os.listdir(data) if f.startswith(f"timeline-{runtime}-")
                    and f != f"timeline-{runtime}-12"]
@@ -313,7 +315,7 @@ def timeline_units(data):
             busy_us = max((e["us"] - entered[e["thread"]] for e in events.rows
                            if e["event"] == "leave" and e["thread"] in entered), default=0)
             ratio = busy_us * 1000 / summary.median(warm)
-            require(0.01 < ratio < 100,
+            require(ratio < 100,
                     f"{data}/{folder}: a thread spent {busy_us:.1f} µs in its region, where the "
                     f"sweep's call at {bound} took {summary.median(warm) / 1000:.0f} µs: a unit is "
                     f"wrong")

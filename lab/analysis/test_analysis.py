@@ -158,12 +158,12 @@ class Analysis(unittest.TestCase):
             tables[name] = (program, settings, columns, change(rows))
             return tables
 
-        in_ms = copy.deepcopy(TABLES)
-        in_ms["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
-            ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 0.1, 3), ("enter", 1, 0, 0, 0.1, 4),
-            ("leave", 0, 0, 0, 0.7, 3), ("leave", 1, 0, 0, 1.1, 4), ("join", 0, 0, 0, 1.2, 3)])
+        in_ns = copy.deepcopy(TABLES)
+        in_ns["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
+            ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 1e5, 3), ("enter", 1, 0, 0, 1e5, 4),
+            ("leave", 0, 0, 0, 7e8, 3), ("leave", 1, 0, 0, 1.1e9, 4), ("join", 0, 0, 0, 1.2e9, 3)])
         rows = [
-            ("a timeline in ms where µs belong", in_ms, "a unit is wrong"),
+            ("a timeline in ns where µs belong", in_ns, "a unit is wrong"),
             ("a team of two that ran on one thread", changed(
                 "sweep-gcc/samples.csv", lambda rows: [r[:6] + (1,) + r[7:] if r[3] == 2 else r
                                                        for r in rows]), "ran on 1"),
