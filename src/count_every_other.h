@@ -3,14 +3,11 @@
 
 // Each loop on a 64-byte line of its own, so that where the linker puts the
 // worker cannot split it across two lines (which doubled its time per step
-// on a machine measured). A build may define the switch empty to inline the
-// loops where they fall, as the laboratory's control does.
-#ifndef PARITY_COUNT_LOOP_OF_ITS_OWN
+// on a machine measured).
 #if defined(__GNUC__)
 #define PARITY_COUNT_LOOP_OF_ITS_OWN __attribute__((noinline, aligned(64)))
 #else
 #define PARITY_COUNT_LOOP_OF_ITS_OWN
-#endif
 #endif
 
 // Counts first, first + 2, ... up to limit into counter, a step per number.

@@ -45,8 +45,3 @@ def ceiling(alone_seconds, pair_seconds):
     did a batch alone, two did the same batch each side by side; 2 where both
     processors gave their all."""
     return 2 * alone_seconds / pair_seconds
-
-
-def share(count, total):
-    """count of total, in per cent."""
-    return 100.0 * count / total if total else 0.0

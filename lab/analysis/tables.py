@@ -1,9 +1,7 @@
 """Reading the benchmarks' result tables: CSV files of named columns, headed by
-comment lines ("# program: ...", "# settings: ..."), and writing the series
-files that the pictures draw."""
+comment lines ("# program: ...", "# settings: ...")."""
 
 import csv
-import os
 
 
 class Table:
@@ -49,18 +47,3 @@ def number(text):
             pass
     return text
 
-
-def write_series(path, title, columns, rows, panel=None):
-    """A file that a picture draws as one series: its title as a comment line
-    (the legend's words, and the picture check's), the title of the panel
-    that draws it where the picture takes it from here, the column names,
-    the rows."""
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8", newline="") as out:
-        out.write(f"# {title}\n")
-        if panel:
-            out.write(f"# panel: {panel}\n")
-        writer = csv.writer(out, lineterminator="\n")
-        writer.writerow(columns)
-        for row in rows:
-            writer.writerow(f"{v:.6g}" if isinstance(v, float) else v for v in row)

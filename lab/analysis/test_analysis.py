@@ -23,25 +23,6 @@ SPLIT = "section 0 on the main thread; section 1 on the second thread"
 # A run's tables: the file, its program, its settings, its columns, its rows.
 TABLES = {
     "machine.txt": "date=2026-12-31\ncpus=15\nmodel=AMD EPYC\nkernel=7.3.0\ngcc=12.2.0\nclang=14.0.6\n",
-    "sweep-gcc/samples.csv": (f"{GOMP}: as shipped", "OMP_PROC_BIND=spread",
-                              "bound,shift,round,team,calls,ns_per_call,threads,waited_ms", [
-        (12, 0, 0, 1, 100, 500, 1, 3), (12, 0, 0, 2, 100, 1800, 2, 0),
-        (12, 0, 1, 1, 100, 500, 1, 3), (12, 0, 1, 2, 100, 1800, 2, 0),
-        (1048576, 0, 0, 1, 10, 2e6, 1, 4), (1048576, 0, 0, 2, 10, 1.1e6, 2, 0),
-        (1048576, 0, 1, 1, 10, 2e6, 1, 4), (1048576, 0, 1, 2, 10, 1.1e6, 2, 0),
-        (2147483645, 0, 0, 1, 1, 4e9, 1, 4), (2147483645, 0, 0, 2, 1, 2.1e9, 2, 0),
-        (2147483645, 0, 1, 1, 1, 4e9, 1, 4), (2147483645, 0, 1, 2, 1, 2.1e9, 2, 0)]),
-    "sweep-gcc/ceiling.csv": (f"{GOMP}: as shipped", "OMP_PROC_BIND=spread",
-                              "bound,shift,round,alone_s,pair_s,cpu_a,cpu_b", [
-        (1048576, 0, 0, 1.0, 1.0, 1, 2), (1048576, 0, 1, 1.0, 1.0, 1, 2),
-        (2147483645, 0, 0, 1.9, 2.0, 1, 2), (2147483645, 0, 1, 1.9, 2.0, 1, 2)]),
-    "sweep-clang/samples.csv": (f"{OMP}: as shipped", "OMP_PROC_BIND=spread",
-                                "bound,shift,round,team,calls,ns_per_call,threads,waited_ms", [
-        (12, 0, 0, 1, 100, 700, 1, 200), (12, 0, 0, 2, 100, 2000, 2, 0),
-        (2147483645, 0, 0, 1, 1, 4e9, 1, 200), (2147483645, 0, 0, 2, 1, 4.4e9, 2, 0)]),
-    "sweep-clang/ceiling.csv": (f"{OMP}: as shipped", "OMP_PROC_BIND=spread",
-                                "bound,shift,round,alone_s,pair_s,cpu_a,cpu_b", [
-        (2147483645, 0, 0, 1.5, 2.0, 1, 2)]),
     "handouts-gcc.csv": (GOMP, "nothing set", "run,handout,fork_to_join_us,one_processor",
                          [(r, "second thread took both", 100, 1) for r in range(6)] +
                          [(r, "main thread took both", 200, 1) for r in range(6, 9)] +
@@ -75,17 +56,6 @@ for runtime, program, factor in (("gcc", GOMP, 4.0), ("clang", OMP, 2.5)):
         program, "OMP_PROC_BIND=spread", "bound,round,layout,ns,threads,cpu0,cpu1",
         [(268435456, r, "apart", 50e6, 2, 0, 8) for r in range(2)] +
         [(268435456, r, "adjacent", 50e6 * factor, 2, 0, 8) for r in range(2)])
-for build, program in (("gcc", f"{GOMP}: as shipped"), ("gcc-inlined", f"{GOMP}: loops inlined as before"),
-                       ("clang", f"{OMP}: as shipped"), ("clang-inlined", f"{OMP}: loops inlined as before")):
-    slow = 1.2 if "inlined" in build else 1.0
-    TABLES[f"shifts-{build}/samples.csv"] = (
-        program, "nothing set", "bound,shift,round,team,calls,ns_per_call,threads,waited_ms",
-        [(268435456, 0, 0, 1, 1, 100, 1, 1), (268435456, 0, 0, 2, 1, 50, 2, 0),
-         (268435456, 16, 0, 1, 1, 100 * slow, 1, 1), (268435456, 16, 0, 2, 1, 50, 2, 0)])
-    TABLES[f"shifts-{build}/ceiling.csv"] = (
-        program, "nothing set", "bound,shift,round,alone_s,pair_s,cpu_a,cpu_b",
-        [(268435456, 0, 0, 1.0, 1.0, 1, 2), (268435456, 16, 0, 1.0, 1.0, 1, 2)])
-
 
 def write_data(folder, tables):
     for name, table in tables.items():
@@ -107,49 +77,38 @@ class Analysis(unittest.TestCase):
     def run_on(self, tables):
         with tempfile.TemporaryDirectory() as folder:
             write_data(f"{folder}/data", tables)
-            blocks, captions, _ = analyse.analyse(f"{folder}/data", f"{folder}/out")
-            return blocks, captions
+            return analyse.analyse(f"{folder}/data")
 
     def test_each_block_says_its_own_figures(self):
-        blocks, captions = self.run_on(TABLES)
+        blocks = self.run_on(TABLES)
         rows = [
             # the block, and what it must say
             ("lesson", "the second thread ran both sections; both threads began on CPU 3, so that only "
                        "one of them ran at a time. "),
-            ("lesson", "The main thread began the region's body 800 µs after the fork and the "
-                       "second thread 400 µs after it, and the join came at 900 µs"),
+            ("lesson", "The main thread began the region's body 800 µs after the fork, the second "
+                       "thread 400 µs after it."),
             ("lesson", "libgomp's second thread took both sections in 6, the main thread both in "
-                       "3, and they split them in 1; both threads began on one processor in 9"),
+                       "3, and they split them in 1 (0 of them section 0 on the second thread); "
+                       "both threads began on one processor in 9"),
             ("lesson", "second in 10 of 10 runs, both threads on one processor in 2"),
             ("lesson", "GCC 12.2.0 with libgomp and Clang 14.0.6 with libomp"),
-            ("sweep", f"| {GOMP} | 0.50 µs | 1.80 µs | 1048576 | 1.90x (1.90 to 1.90) at "
-                      f"2147483645 | 1.90x | 4.0 ms |"),
-            ("sweep", f"| {OMP} | 0.70 µs | 2.00 µs | never |"),
-            ("sweep", "faster at every bound from 1048576 on with GCC and at no bound with Clang."),
-            ("first-fork-exercise", "the two-thread runs took 55.0 ms to 100.0 ms (median 79.0 ms) "
-                                    "against a median of 100.0 ms for one thread: 1.34x as fast"),
-            ("first-fork-exercise", "In 2 of 4 runs the second thread began on the main thread's "
-                                    "processor, and those took 98.0 ms to 100.0 ms; the runs on "
-                                    "two processors took 55.0 ms to 60.0 ms"),
-            ("first-fork-exercise", "began on one processor in 0 of 4 runs, and the two-thread runs "
-                                    "took a median of 56.0 ms: 1.79x as fast as one thread, where "
-                                    "two processors of the machine gave 1.90x"),
+            ("first-fork-exercise", "with nothing set, two threads ran a median 1.34x as fast as "
+                                    "one, and in 2 of 4 runs the second thread began on the main "
+                                    "thread's processor; with OMP_PROC_BIND=spread, 1.79x as "
+                                    "fast, where two of the machine's processors side by side "
+                                    "gave 1.90x"),
             ("first-fork", "| nothing set | two | 79.0 ms (60.0 ms to 98.0 ms) | 2 of 4: 98.0 ms to "
                            "100.0 ms | 2: 55.0 ms to 60.0 ms | 1.34x |"),
-            ("false-sharing-exercise", "took 200.0 ms against 50.0 ms with them 128 bytes apart, "
-                                       "4.00x as long, and 2.50x with Clang (125.0 ms against "
-                                       "50.0 ms)"),
+            ("false-sharing-exercise", "made the loop 4.00x as slow as with them 128 bytes apart "
+                                       "with GCC, and 2.50x with Clang, at the bound 2^28 with "
+                                       "OMP_PROC_BIND=spread"),
             ("false-sharing", f"| {GOMP} | side by side in one line | 200.0 ms (200.0 ms to 200.0 "
                               f"ms) | 4.00x (4.00 to 4.00) | 4 of 4 |"),
-            ("shifts", "The team of one ran at 1.00 to 1.00 of its round's median with GCC as "
-                       "shipped and at 0.91 to 1.09 with the loops inlined as before"),
             ("run", "15 CPUs (AMD EPYC, Linux 7.3.0)"),
         ]
         for name, wanted in rows:
             with self.subTest(block=name, wanted=wanted):
                 self.assertIn(wanted, blocks[name])
-        self.assertEqual(captions["sweep_settings"], "OMP_PROC_BIND=spread")
-        self.assertEqual(captions["shifts_bound"], "2^28")
 
     def test_data_that_cannot_be_right_is_refused(self):
         def changed(name, change):
@@ -158,20 +117,7 @@ class Analysis(unittest.TestCase):
             tables[name] = (program, settings, columns, change(rows))
             return tables
 
-        in_ns = copy.deepcopy(TABLES)
-        in_ns["timeline-gcc-1048576/events.csv"] = (None, None, "event,thread,first,last,us,cpu", [
-            ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 1e5, 3), ("enter", 1, 0, 0, 1e5, 4),
-            ("leave", 0, 0, 0, 7e8, 3), ("leave", 1, 0, 0, 1.1e9, 4), ("join", 0, 0, 0, 1.2e9, 3)])
         rows = [
-            ("a timeline in ns where µs belong", in_ns, "a unit is wrong"),
-            ("a team of two that ran on one thread", changed(
-                "sweep-gcc/samples.csv", lambda rows: [r[:6] + (1,) + r[7:] if r[3] == 2 else r
-                                                       for r in rows]), "ran on 1"),
-            ("a sample that took no time", changed(
-                "shifts-gcc/samples.csv", lambda rows: [r[:5] + (0,) + r[6:] for r in rows]),
-             "took no time"),
-            ("a round without its team of two", changed(
-                "sweep-gcc/samples.csv", lambda rows: rows[:-1]), "do not pair"),
             ("a hand-out that cannot be", changed(
                 "handouts-gcc.csv", lambda rows: rows + [(10, "nobody took them", 1, 0)]),
              "nobody took them"),
@@ -188,18 +134,6 @@ class Analysis(unittest.TestCase):
                     self.run_on(tables)
                 self.assertIn(wanted, str(refusal.exception))
 
-    def test_a_timeline_in_its_unit_passes(self):
-        # The second: a second thread that a busy machine started 150 ms late.
-        for late in (0.0, 150000.0):
-            with self.subTest(second_thread_late_by_us=late):
-                tables = copy.deepcopy(TABLES)
-                tables["timeline-gcc-1048576/events.csv"] = (
-                    None, None, "event,thread,first,last,us,cpu", [
-                        ("fork", 0, 2, 0, 0.0, 3), ("enter", 0, 0, 0, 100.0, 3),
-                        ("enter", 1, 0, 0, 100.0 + late, 4), ("leave", 0, 0, 0, 700.0, 3),
-                        ("leave", 1, 0, 0, 1100.0 + late, 4), ("join", 0, 0, 0, 1200.0 + late, 3)])
-                self.run_on(tables)
-
     def test_a_refusal_writes_nothing(self):
         tables = copy.deepcopy(TABLES)
         program, settings, columns, rows = tables["handouts-clang.csv"]
@@ -208,7 +142,7 @@ class Analysis(unittest.TestCase):
             write_data(f"{folder}/data", tables)
             with self.assertRaises(SystemExit):
                 analyse.main([f"{folder}/data", f"{folder}/out"])
-            self.assertEqual(os.listdir(f"{folder}/out"), [])
+            self.assertFalse(os.path.exists(f"{folder}/out"))
 
 
 class Filling(unittest.TestCase):

@@ -43,10 +43,6 @@ class Summary(unittest.TestCase):
         self.assertEqual(summary.ceiling(10, 20), 1)  # one processor's worth, shared
         self.assertEqual(summary.ceiling(10, 12.5), 1.6)
 
-    def test_share_is_in_per_cent(self):
-        self.assertEqual(summary.share(1, 4), 25)
-        self.assertEqual(summary.share(0, 0), 0)
-
 
 if __name__ == "__main__":
     unittest.main()
