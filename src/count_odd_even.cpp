@@ -22,7 +22,6 @@ void count_odd_even(int limit)
 #pragma omp section
         count_every_other<1>(limit, ungerade);
     }
-    // The join, an implicit barrier, orders both sections' writes before
-    // these reads.
+    // The join, an implicit barrier, orders both sections' writes before these reads.
     std::printf("ungerade: %d  gerade:%d\n", ungerade, gerade);
 }
