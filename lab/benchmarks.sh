@@ -8,7 +8,7 @@
 # against its data (lab/analysis/check_pictures.py) and renders it to PNG as
 # a viewer would. Nothing compares two times: what is checked holds whatever
 # the machine's speed.
-#   lab/benchmarks.sh            the full run, about five minutes on 15 CPUs:
+#   lab/benchmarks.sh            the full run, about a minute on 15 CPUs:
 #                                its figures, pictures and the pages as it
 #                                would fill them in build/lab/results/full;
 #                                no tracked file changes
