@@ -17,7 +17,7 @@ usage ".ci/install-packages.sh TASK... (program tests clang lint cross windows p
 [ $# -gt 0 ] || usage_error
 
 # The other Linux architectures' compilers and runtimes, from the table of
-# targets in cmake/linux-cross.cmake: g++-TRIPLET and libgomp1-ARCH-cross, or
+# targets in cmake/toolchains/linux-cross.cmake: g++-TRIPLET and libgomp1-ARCH-cross, or
 # for i386, which runs natively, its multiarch runtimes.
 cross="qemu-user googletest"
 while read -r arch triplet; do

@@ -74,15 +74,15 @@ endif()
 
 # The same commit packs to the same bytes, whoever packs it, wherever and
 # whenever: cpack reads the source's time and the time zone from
-# CPackProjectConfig.cmake, and cmake/ReproducibleArchives.cmake takes the
+# CPackProjectConfig.cmake, and packaging/cpack/reproducible-archives.cmake takes the
 # packer out of the archives before and after it packs. The packages hold
 # what the install holds but for its record for the uninstall, and the
-# package step fails where one does not (cmake/PackageContents.cmake).
-configure_file(cmake/CPackProjectConfig.cmake.in ${generated}/CPackProjectConfig.cmake @ONLY)
+# package step fails where one does not (packaging/cpack/package-contents.cmake).
+configure_file(packaging/cpack/project-config.cmake.in ${generated}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${generated}/CPackProjectConfig.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/PackageContents.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/cpack/reproducible-archives.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/cpack/reproducible-archives.cmake
+  ${PROJECT_SOURCE_DIR}/packaging/cpack/package-contents.cmake)
 set(CPACK_PARITY_COUNT_FILES ${parity_count_installed_files})
 set(CPACK_PARITY_COUNT_README ${generated}/README.md)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")

@@ -42,7 +42,7 @@ set(parity_count_own_settings "")
 foreach(setting IN LISTS parity_count_test_settings)
   string(APPEND parity_count_own_settings " [==[${setting}]==]")
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cmake.in TestEnvironment.cmake @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/tests/ctest/environment.cmake.in TestEnvironment.cmake @ONLY)
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
   ${CMAKE_CURRENT_BINARY_DIR}/TestEnvironment.cmake)
 
@@ -77,8 +77,8 @@ if(CMAKE_CROSSCOMPILING AND NOT WIN32 AND PARITY_COUNT_QEMU STREQUAL "PARITY_COU
     "build the program alone.")
 endif()
 
-# Wine for the cross-built tests, through cmake/wine-headless.sh: a Wine
-# prefix of each test run's own (cmake/WinePrefix.cmake), made by the first
+# Wine for the cross-built tests, through scripts/wine-headless.sh: a Wine
+# prefix of each test run's own (tests/ctest/wine-prefix.cmake), made by the first
 # test and removed with its Wine by the last, or, when a run is stopped
 # half-way, by the watcher that the first leaves behind.
 if(CMAKE_CROSSCOMPILING AND WIN32)
@@ -120,7 +120,7 @@ endif()
 
 if(CMAKE_CROSSCOMPILING AND WIN32 AND parity_count_runs_programs)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
-    ${PROJECT_SOURCE_DIR}/cmake/WinePrefix.cmake)
+    ${PROJECT_SOURCE_DIR}/tests/ctest/wine-prefix.cmake)
   add_test(NAME WinePrefixCreate COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --make-prefix)
   add_test(NAME WinePrefixRemove COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --remove-prefix)
   set_tests_properties(WinePrefixCreate PROPERTIES FIXTURES_SETUP wine_prefix)

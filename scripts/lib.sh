@@ -125,9 +125,9 @@ wine_runs() {
 }
 
 # cross_targets: the other Linux architectures, a line each, "ARCH TRIPLET",
-# from the table of targets in cmake/linux-cross.cmake.
+# from the table of targets in cmake/toolchains/linux-cross.cmake.
 cross_targets() {
-    sed -n 's/^cross_target(\([a-z0-9]*\) *\([a-z0-9_-]*\) .*/\1 \2/p' cmake/linux-cross.cmake
+    sed -n 's/^cross_target(\([a-z0-9]*\) *\([a-z0-9_-]*\) .*/\1 \2/p' cmake/toolchains/linux-cross.cmake
 }
 
 # The line that the program prints, from the one file that holds it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 [ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # Proves the two release packages the way a user meets them. Each package's
-# own step checks what it holds (cmake/PackageContents.cmake); here, both
+# own step checks what it holds (packaging/cpack/package-contents.cmake); here, both
 # are built twice by Debian's reprotest, the second time with every
 # variation that it knows but two, and must come out the same bytes; then
 # the .deb is lintian-clean, its manual page shows the line that its program
@@ -168,9 +168,9 @@ step "The zip's exe under Wine"
 if wine_runs; then
     unzip -q "$zip" -d "$scratch/zip"
     export WINEPREFIX="$scratch/wine-prefix"
-    quietly cmake/wine-headless.sh --make-prefix
-    check_run '\r\n' cmake/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
-    cmake/wine-headless.sh --remove-prefix
+    quietly scripts/wine-headless.sh --make-prefix
+    check_run '\r\n' scripts/wine-headless.sh "$scratch/zip/parity_count-${version}-win32/parity_count.exe"
+    scripts/wine-headless.sh --remove-prefix
 fi
 
 step "The Debian package installed by apt into a fresh root without its dependencies"

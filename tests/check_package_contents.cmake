@@ -1,4 +1,4 @@
-# The packages' own check (cmake/PackageContents.cmake) on packages made
+# The packages' own check (packaging/cpack/package-contents.cmake) on packages made
 # here: a zip without its exe, and a .deb without its manual page and its
 # dependencies, each fail with what they lack and are removed; the same
 # packages whole pass and stay.
@@ -13,7 +13,7 @@ function(check package files expected)
   execute_process(COMMAND ${CMAKE_COMMAND} -DCPACK_PACKAGE_FILES=${package}
       "-DCPACK_PARITY_COUNT_FILES=${files}" -DCPACK_PARITY_COUNT_README=${readme}
       -DCPACK_PACKAGING_INSTALL_PREFIX=/usr
-      -P ${SOURCE}/cmake/PackageContents.cmake
+      -P ${SOURCE}/packaging/cpack/package-contents.cmake
     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
   string(REGEX REPLACE "[ \n]+" " " output "${output}")
   if(expected STREQUAL "whole")

@@ -1,9 +1,9 @@
 # Checks the environment that ctest starts the tests in: it holds none of
-# the caller's settings (cmake/CallersSettings.cmake) but every one of the
+# the caller's settings (tests/ctest/callers-settings.cmake) but every one of the
 # build's own (OWN, NAME=VALUE words), and a table of names is told apart as
 # it should be.
 # Run by ctest with cmake -DSOURCE=... -DCMAKE=... -DOWN=... -P this file.
-include(${SOURCE}/cmake/CallersSettings.cmake)
+include(${SOURCE}/tests/ctest/callers-settings.cmake)
 
 parity_count_callers_settings_present(present "${CMAKE}")
 foreach(setting IN LISTS OWN)

@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(, ProgramRepeated, testing::Values(Processors::Any, Pro
                          ProcessorsName);
 
 // Under Wine a Windows program's temporary folder is TMPDIR's, which the
-// launcher (cmake/wine-headless.sh) sets in the prefix: Wine itself runs
+// launcher (scripts/wine-headless.sh) sets in the prefix: Wine itself runs
 // without TMPDIR, and ctest notes it as PARITY_COUNT_TMPDIR.
 TEST(TemporaryFiles, GoWhereTmpdirSays)
 {

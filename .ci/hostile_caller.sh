@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 [ -n "${BASH_VERSION:-}" ] || { echo "$0: a bash script: run it with bash" >&2; exit 2; }; set -euo pipefail
 # The README's test command in this checkout, as it is, which must do what
-# its comment says (scripts/docs.py); then proof that what a caller has set
+# its comment says (.ci/docs.py); then proof that what a caller has set
 # cannot turn its verdict: with every one of the caller's settings below
 # exported at once, /tmp read-only, TMPDIR naming a folder with a
 # blank and GTEST_OUTPUT set, the command passes as many tests as without
@@ -10,13 +10,13 @@
 # strict as one at a time: a setting that got through either makes tests
 # fail, which the first run shows, or keeps failing tests from running or
 # failing, which the second shows, whatever the others do.
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/hostile_caller.sh"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
+usage ".ci/hostile_caller.sh"
 no_arguments "$@"
 needs_root "a mount namespace for the read-only /tmp and the wrong program"
 make_scratch
 one_at_a_time build/default
-python3 -B scripts/docs.py blocks "$scratch/blocks" >/dev/null
+python3 -B .ci/docs.py blocks "$scratch/blocks" >/dev/null
 test_block=$(grep -lx 'cmake --workflow --preset default' "$scratch"/blocks/*.sh | head -n 1)
 test_command=$(cat "$test_block")
 
@@ -38,7 +38,7 @@ step "$(cat "${test_block%.sh}.where"): $test_command"
 status=0
 bash -e "$test_block" >"$scratch/plain.log" 2>&1 || status=$?
 cat "$scratch/plain.log"
-python3 -B scripts/docs.py expect "${test_block%.sh}.expect" "$scratch/plain.log" "$status"
+python3 -B .ci/docs.py expect "${test_block%.sh}.expect" "$scratch/plain.log" "$status"
 count=$(tests_in "$scratch/plain.log")
 
 step "Every setting exported at once, /tmp read-only, TMPDIR naming a folder with a blank, GTEST_OUTPUT set"

@@ -24,7 +24,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # needs none.
 find_program(PARITY_COUNT_WINE wine)
 if(PARITY_COUNT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-headless.sh)
+  get_filename_component(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-headless.sh ABSOLUTE)
 endif()
 
 # Executables that need no DLL beyond the system's: the GCC runtime,

@@ -17,8 +17,8 @@
 #                  (Clang 19, clang-tidy 19, cppcheck 2.17), the lint
 #                  preset's build and tests, as that user too.
 # Needs root.
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/debian_root.sh bullseye run | trixie pages"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
+usage ".ci/debian_root.sh bullseye run | trixie pages"
 [ $# -eq 2 ] && [[ "$1 $2" == @("bullseye run"|"trixie pages") ]] || usage_error
 suite=$1 what=$2
 needs_root "debootstrap and chroot"
@@ -33,7 +33,7 @@ else
     quietly bootstrap_root "$suite" "$suite" --include=git
 fi
 clone_head "$root"
-python3 -B scripts/docs.py blocks "$root/blocks" >/dev/null
+python3 -B .ci/docs.py blocks "$root/blocks" >/dev/null
 
 # as_learner COMMAND: COMMAND as the root's learner, logged in, in their clone.
 as_learner() { in_root "$root" "su - learner -c 'cd parity_count && $1'"; }
@@ -52,7 +52,7 @@ block_in_root() {
         run="su - learner -c 'cd parity_count && $run'"
     fi
     in_root "$root" "yes | $run" >"$base.log" 2>&1 || status=$?
-    python3 -B scripts/docs.py expect "$base.expect" "$base.log" "$status"
+    python3 -B .ci/docs.py expect "$base.expect" "$base.log" "$status"
 }
 
 if [ "$what" = run ]; then

@@ -5,8 +5,8 @@
 # the README's test command (from which every other preset inherits) as CI
 # has it (CI=true), or by the lint preset with one of its two tools, must
 # fail on that fault.
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/warning_check.sh"
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
+usage ".ci/warning_check.sh"
 no_arguments "$@"
 make_scratch
 

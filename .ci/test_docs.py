@@ -1,7 +1,7 @@
-"""scripts/docs.py against small trees and runs whose faults are known: each
+""".ci/docs.py against small trees and runs whose faults are known: each
 slip that the pages' checks must catch, and what they must let pass.
 
-  python3 -m unittest scripts/test_docs.py"""
+  python3 .ci/test_docs.py"""
 
 import json
 import os
@@ -28,7 +28,7 @@ class Tree:
                 {"name": "base", "hidden": True}, {"name": "default"}, {"name": "lint"}]}),
             "tests/result_line.txt": LINE + "\n",
             "tests/program_test.cpp": "// a test\n",
-            "cmake/linux-cross.cmake": "cross_target(arm64 aarch64-linux-gnu)\n"
+            "cmake/toolchains/linux-cross.cmake": "cross_target(arm64 aarch64-linux-gnu)\n"
                                        "cross_target(i386 i686-linux-gnu)\n",
             "src/count.cpp": "int f()\n{\n    return 1; // NOLINT(x)\n}\n",
             "docs/page.md": page,
@@ -75,7 +75,7 @@ class PagesName(unittest.TestCase):
              "version 1.0.1"),
             ("a zip of another version", "parity_count-0.9-win32.zip", "version 0.9"),
             ("an architecture that the targets' table lacks", "also for s390x",
-             "names the architecture s390x, which cmake/linux-cross.cmake's table"),
+             "names the architecture s390x, which cmake/toolchains/linux-cross.cmake's table"),
             ("a result line shown with other counts", "```\nungerade: 9  gerade:9\n```",
              "shows the line 'ungerade: 9  gerade:9', where the program prints"),
             ("a result line in a sentence with other counts", "it prints ungerade: 6 gerade:7",

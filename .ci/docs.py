@@ -1,7 +1,7 @@
 """The project's pages as the scripts read them: README.md, then docs/*.md in
 the order that the README links them, and lab/README.md.
 
-  python3 scripts/docs.py blocks DIR
+  python3 .ci/docs.py blocks DIR
       every shell block of the pages but the laboratory's, in order, into
       DIR/NNN.sh, each with DIR/NNN.expect: what it must do, from the comment
       that may follow it, <!-- ci: exit N; prints REGEX; ... --> (exit 0 and
@@ -12,18 +12,18 @@ the order that the README links them, and lab/README.md.
       what no line may hold, "needs Wine" for a block that runs a Windows
       program, which runs only where Wine runs), DIR/NNN.where, the page
       and line, and DIR/NNN.needs, what it needs, where it needs anything
-  python3 scripts/docs.py expect NNN.expect LOG STATUS
+  python3 .ci/docs.py expect NNN.expect LOG STATUS
       whether a block that exited with STATUS, its output in LOG, did what
       its NNN.expect says; shows the end of LOG where it did not
-  python3 scripts/docs.py check
+  python3 .ci/docs.py check
       every file, folder and preset that a page names, inline or in a block,
       exists; every code block that says where it is from stands there; the
       package names carry the project's version; every result line that a
       page shows is the one that tests/result_line.txt holds; no two tracked
       paths differ only in case, which a clone on Windows or macOS could
       not hold apart
-Run by scripts/readme.sh, scripts/docs_check.sh, scripts/hostile_caller.sh
-and scripts/debian_root.sh; scripts/test_docs.py tests it."""
+Run by .ci/readme.sh, .ci/docs_check.sh, .ci/hostile_caller.sh
+and .ci/debian_root.sh; .ci/test_docs.py tests it."""
 
 import glob
 import json
@@ -182,7 +182,7 @@ ARCHITECTURE = re.compile(r"\b(arm64|armel|armhf|i386|loong64|mips64el|ppc64el|r
 
 
 def cross_targets():
-    with open(os.path.join(TOP, "cmake", "linux-cross.cmake"), encoding="utf-8") as source:
+    with open(os.path.join(TOP, "cmake", "toolchains", "linux-cross.cmake"), encoding="utf-8") as source:
         return set(re.findall(r"^cross_target\((\S+)", source.read(), re.M))
 
 
@@ -228,7 +228,7 @@ def findings_of_pages():
                     findings.append(f"{where}: names the preset {name}, which CMakePresets.json lacks")
             for architecture in sorted(set(ARCHITECTURE.findall(line)) - targets):
                 findings.append(f"{where}: names the architecture {architecture}, which "
-                                f"cmake/linux-cross.cmake's table of targets lacks")
+                                f"cmake/toolchains/linux-cross.cmake's table of targets lacks")
             for path in PATH.findall(line) + TOP_FILES.findall(line):
                 if not glob.glob(os.path.join(TOP, path.rstrip("/"))):
                     findings.append(f"{where}: names {path}, which the tree lacks")
@@ -270,7 +270,7 @@ def main(args):
     elif args == ["check"]:
         check()
     else:
-        print("usage: python3 scripts/docs.py blocks DIR | expect NNN.expect LOG STATUS | check",
+        print("usage: python3 .ci/docs.py blocks DIR | expect NNN.expect LOG STATUS | check",
               file=sys.stderr)
         sys.exit(2)
 

@@ -2,7 +2,7 @@
 # test finds, the one list of them: a variable whose name begins with one of
 # the prefixes is the caller's setting, unless it is one of the kept names,
 # which only shape a report or say where the toolchain's libraries are.
-# Every test that ctest runs starts without them (TestEnvironment.cmake.in).
+# Every test that ctest runs starts without them (environment.cmake.in beside it).
 # Names are compared upper-cased, as Windows reads them.
 set(parity_count_callers_setting_prefixes
   OMP_                     # the OpenMP standard's

@@ -1,7 +1,7 @@
 # Read by ctest before it runs a test of the folder (TEST_INCLUDE_FILES):
 # the Wine prefix of this run of the tests, wine-prefix.ID in the folder,
 # which is ctest's working folder here. The first test makes it and the
-# last removes it (cmake/wine-headless.sh), so that two runs at once in one
+# last removes it (scripts/wine-headless.sh), so that two runs at once in one
 # build share no prefix.
 # "." is ctest's working folder, as CMake 3.25 reads it and as policy
 # CMP0152 has it read; without that policy Debian 13's CMake 3.31 read it as

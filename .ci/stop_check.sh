@@ -7,9 +7,9 @@
 # What may stay is the scratch folder in TMPDIR, which this removes. Then
 # stops the Windows tests under Wine with Ctrl-C, as their prefix is made and
 # as a test program runs, and finds no Wine process, prefix or server folder
-# of theirs left (cmake/wine-headless.sh). Needs root.
-source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-usage "scripts/stop_check.sh"
+# of theirs left (scripts/wine-headless.sh). Needs root.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
+usage ".ci/stop_check.sh"
 no_arguments "$@"
 needs_root "the script that it stops makes a Debian root"
 make_scratch
@@ -157,8 +157,8 @@ grep -q . "$scratch/control.seen" ||
     { echo "FAILED: the check for mounts left sees none where one is" >&2; exit 1; }
 rmdir "$scratch/control"
 
-kill_while_making_a_root by-hand scripts/debian_root.sh bullseye run
-kill_while_making_a_root as-a-row "${namespace[@]}" bash -c 'scripts/debian_root.sh bullseye run'
+kill_while_making_a_root by-hand .ci/debian_root.sh bullseye run
+kill_while_making_a_root as-a-row "${namespace[@]}" bash -c '.ci/debian_root.sh bullseye run'
 
 # wine_of PREFIX: the live processes that run in the Wine prefix PREFIX.
 wine_of() {
