@@ -11,7 +11,7 @@
 // --quick: a small bound and two rounds.
 #include "record.h"
 #include "reporting_main.h"
-#include "timed_events.h"
+#include "runtime_observer.h"
 
 #include <omp.h>
 
@@ -87,8 +87,8 @@ int Main(int argc, char **argv)
             const Layout &layout = layouts.at(static_cast<std::size_t>((r + k) % 2));
             int total = 0;
             const auto start = std::chrono::steady_clock::now();
-            const std::vector<TimedEvent> events =
-                WatchTimed([&total, &layout, bound] { total = layout.count(bound); });
+            const std::vector<RuntimeEvent> events =
+                WatchRuntime([&total, &layout, bound] { total = layout.count(bound); }).events;
             const double ns =
                 std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
                     .count();
@@ -97,7 +97,7 @@ int Main(int argc, char **argv)
                 return EXIT_FAILURE;
             }
             std::array<int, 2> began{-1, -1};
-            for (const TimedEvent &e : events) {
+            for (const RuntimeEvent &e : events) {
                 if (e.kind == EventKind::Enter && e.thread >= 0 && e.thread < 2) {
                     began.at(static_cast<std::size_t>(e.thread)) = e.cpu;
                 }

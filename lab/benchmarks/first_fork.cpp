@@ -17,7 +17,7 @@
 #include "count_odd_even.h"
 #include "record.h"
 #include "reporting_main.h"
-#include "timed_events.h"
+#include "runtime_observer.h"
 
 #include <fcntl.h>
 #include <omp.h>
@@ -175,9 +175,10 @@ int Call(int team, int bound, int cpu)
     }
     // A team of one: max-active-levels 0 runs the region on this thread alone.
     omp_set_max_active_levels(team == 1 ? 0 : 1);
-    const std::vector<TimedEvent> events = WatchTimed([bound] { count_odd_even(bound); });
+    const std::vector<RuntimeEvent> events =
+        WatchRuntime([bound] { count_odd_even(bound); }).events;
     std::array<int, 2> began{-1, -1};
-    for (const TimedEvent &e : events) {
+    for (const RuntimeEvent &e : events) {
         if (e.kind == EventKind::Enter && e.thread >= 0 && e.thread < 2) {
             began.at(static_cast<std::size_t>(e.thread)) = e.cpu;
         }

@@ -1,6 +1,6 @@
 // One run of the construct as the OpenMP runtime carries it out, in a fresh
 // process as the program runs it, told by the runtime's own events
-// (lab/observer/timed_events.h): count_odd_even is the program's own,
+// (tests/support/runtime_observer.h): count_odd_even is the program's own,
 // unchanged, and nothing inside the sections is timed by the sections.
 //
 //   timeline BOUND EVENTS.csv [SPANS.csv]
@@ -18,7 +18,7 @@
 #include "count_odd_even.h"
 #include "record.h"
 #include "reporting_main.h"
-#include "timed_events.h"
+#include "runtime_observer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -110,11 +110,11 @@ std::string BoundText(int bound)
     return std::to_string(bound);
 }
 
-void WriteSpans(std::FILE *csv, const std::vector<TimedEvent> &events, long long fork, int bound)
+void WriteSpans(std::FILE *csv, const std::vector<RuntimeEvent> &events, long long fork, int bound)
 {
     const auto us = [fork](long long ns) { return static_cast<double>(ns - fork) / 1e3; };
     std::fprintf(csv, "kind,lane,begin,end,text\n");
-    std::map<int, TimedEvent> handed; // each thread's share, until its next request
+    std::map<int, RuntimeEvent> handed; // each thread's share, until its next request
     std::map<int, long long> entered;
     std::map<int, long long> left;
     std::map<int, std::string> cpus;
@@ -134,7 +134,7 @@ void WriteSpans(std::FILE *csv, const std::vector<TimedEvent> &events, long long
         if (held == handed.end()) {
             return;
         }
-        const TimedEvent &s = held->second;
+        const RuntimeEvent &s = held->second;
         if (s.first == s.last) {
             span(s.first == 0 ? "section0" : "section1", thread, s.ns, at,
                  "section " + std::to_string(s.first));
@@ -143,7 +143,7 @@ void WriteSpans(std::FILE *csv, const std::vector<TimedEvent> &events, long long
         }
         handed.erase(held);
     };
-    for (const TimedEvent &e : events) {
+    for (const RuntimeEvent &e : events) {
         const std::string cpu = std::to_string(e.cpu);
         std::string &seen = cpus[e.thread];
         if (e.cpu >= 0 && (seen.empty() || seen.substr(seen.rfind(' ') + 1) != cpu)) {
@@ -204,9 +204,10 @@ void WriteSpans(std::FILE *csv, const std::vector<TimedEvent> &events, long long
 
 int OneRun(int bound, const char *path, const char *spans_path)
 {
-    const std::vector<TimedEvent> events = WatchTimed([bound] { count_odd_even(bound); });
+    const std::vector<RuntimeEvent> events =
+        WatchRuntime([bound] { count_odd_even(bound); }).events;
     std::fflush(stdout);
-    const auto fork_event = std::find_if(events.begin(), events.end(), [](const TimedEvent &e) {
+    const auto fork_event = std::find_if(events.begin(), events.end(), [](const RuntimeEvent &e) {
         return e.kind == EventKind::Fork;
     });
     if (fork_event == events.end()) {
@@ -219,7 +220,7 @@ int OneRun(int bound, const char *path, const char *spans_path)
         return EXIT_FAILURE;
     }
     std::fprintf(csv, "event,thread,first,last,us,cpu\n");
-    for (const TimedEvent &e : events) {
+    for (const RuntimeEvent &e : events) {
         std::fprintf(csv, "%s,%d,%d,%d,%.3f,%d\n", Name(e.kind), e.thread, e.first, e.last,
                      static_cast<double>(e.ns - fork_event->ns) / 1e3, e.cpu);
     }

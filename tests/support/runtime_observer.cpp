@@ -6,10 +6,14 @@
 #else
 #include <pthread.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -85,6 +89,16 @@ bool AddressesALiveLocal(std::uintptr_t word, std::uintptr_t low, std::uintptr_t
     return on_this_stack;
 }
 
+// The processor that this thread runs on; -1 where unknown.
+int ThisProcessor()
+{
+#ifdef __linux__
+    return sched_getcpu();
+#else
+    return -1;
+#endif
+}
+
 } // namespace
 
 Observation WatchRuntime(const std::function<void()> &fn)
@@ -100,6 +114,19 @@ Observation WatchRuntime(const std::function<void()> &fn)
                        r.shared_locals};
 }
 
+int TeamOf(const std::vector<RuntimeEvent> &events)
+{
+    int team = 0;
+    for (const RuntimeEvent &e : events) {
+        if (e.kind == EventKind::Fork) {
+            team = 0;
+        } else if (e.kind == EventKind::Enter) {
+            ++team;
+        }
+    }
+    return team;
+}
+
 namespace runtime_events {
 
 bool Watching()
@@ -109,10 +136,14 @@ bool Watching()
 
 void Record(EventKind kind, int thread, int first, int last)
 {
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
     Recording &r = TheRecording();
     const int slot = r.count.fetch_add(1);
     if (slot < static_cast<int>(r.events.size())) {
-        r.events.at(static_cast<std::size_t>(slot)) = RuntimeEvent{kind, thread, first, last};
+        r.events.at(static_cast<std::size_t>(slot)) =
+            RuntimeEvent{kind, thread, first, last, ns, ThisProcessor()};
     }
 }
 

@@ -16,6 +16,8 @@ struct RuntimeEvent {
     int thread; // its number in the team; 0 for the forking thread
     int first;
     int last;
+    long long ns; // when it came, by the steady clock
+    int cpu;      // the processor that its thread ran on then; -1 where unknown
 };
 
 // A local of the forking thread that a region received by address, and the
@@ -35,5 +37,8 @@ struct Observation {
 
 // Runs fn on the calling thread and returns what its regions did.
 Observation WatchRuntime(const std::function<void()> &fn);
+
+// The threads that entered the last region's body.
+int TeamOf(const std::vector<RuntimeEvent> &events);
 
 #endif
