@@ -14,87 +14,28 @@ no_arguments "$@"
 needs_root "the script that it stops makes a Debian root"
 make_scratch
 
-# descends PID ANCESTOR: whether PID is ANCESTOR or one of its descendants.
-descends() {
-    local pid=$1
-    while [ "$pid" -gt 1 ]; do
-        [ "$pid" != "$2" ] || return 0
-        pid=$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
-        [ -n "$pid" ] || return 1
-    done
-    return 1
-}
-
-# stat_of PID: the fields of /proc/PID/stat after the command's name (which
-# may hold blanks): the state first, the start time twentieth.
-stat_of() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
-    echo "${stat##*) }"
-}
-
 # alive PID: whether the process runs, a zombie (ended, waiting only to be
 # reaped) not counted.
 alive() {
-    local stat
-    stat=$(stat_of "$1")
-    [ -n "$stat" ] && [ "${stat%% *}" != Z ]
-}
-
-# in_namespace_of NAMESPACE: the live processes whose PID namespace is
-# NAMESPACE.
-in_namespace_of() {
-    local dir
-    for dir in /proc/[0-9]*; do
-        [ "$(readlink "$dir/ns/pid" 2>/dev/null)" = "$1" ] && alive "${dir#/proc/}" &&
-            echo "${dir#/proc/}"
-    done
-    return 0
-}
-
-# started PID: when the live process started, in ticks since boot, which
-# tells a process from a later one that got the same PID.
-started() {
-    local fields
-    alive "$1" || return 0
-    read -ra fields <<<"$(stat_of "$1")"
-    # Nothing where it ended in between.
-    echo "${fields[19]:-}"
-}
-
-# descendants_of PID: PID and every live process below it, as "PID START"
-# lines (one that ends while they are read is left out).
-descendants_of() {
-    local dir start
-    for dir in /proc/[0-9]*; do
-        descends "${dir#/proc/}" "$1" || continue
-        start=$(started "${dir#/proc/}")
-        [ -z "$start" ] || echo "${dir#/proc/} $start"
-    done
-}
-
-# still_there LIST: those of the "PID START" lines that are still running.
-still_there() {
-    local pid start
-    while read -r pid start; do
-        [ "$(started "$pid")" != "$start" ] || echo "$pid"
-    done <<<"$1"
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$state" ] && [[ $state != Z* ]]
 }
 
 # mounts_under FOLDER: the mounts below FOLDER that this process sees.
-mounts_under() { grep -F " $1/" /proc/self/mountinfo; }
+mounts_under() { findmnt -rn -o TARGET | grep -F "$1/"; }
 
-# kill_while_making_a_root HOW COMMAND...: starts COMMAND with a TMPDIR of
-# its own, waits until its debootstrap has mounted something in the root
-# that it makes, kills COMMAND with SIGKILL, and checks what is left.
+# kill_while_making_a_root HOW COMMAND...: starts COMMAND in a session of its
+# own with a TMPDIR of its own, waits until its debootstrap has mounted
+# something in the root that it makes, kills COMMAND (and only it) with
+# SIGKILL, and checks what is left: no process of the session (procps'
+# pgrep), no process in debootstrap's PID namespace (util-linux's lsns, which
+# lists a namespace while a process is in it), and no mount (findmnt).
 kill_while_making_a_root() {
-    local how=$1 tmp=$scratch/tmp-$1 pid debootstrap="" namespace waited=0 left ours
-    local own_namespace
-    own_namespace=$(readlink /proc/self/ns/pid)
+    local how=$1 tmp=$scratch/tmp-$1 pid debootstrap="" namespace waited=0 left found
     shift
     mkdir "$tmp"
     step "SIGKILL to $* ($how) while debootstrap makes its root"
-    TMPDIR=$tmp "$@" >"$scratch/$how.log" 2>&1 &
+    TMPDIR=$tmp setsid "$@" >"$scratch/$how.log" 2>&1 &
     pid=$!
     until [ -n "$debootstrap" ] && grep -qF " $tmp/" "/proc/$debootstrap/mountinfo" 2>/dev/null; do
         kill -0 "$pid" 2>/dev/null ||
@@ -102,23 +43,19 @@ kill_while_making_a_root() {
         [ "$waited" -lt 600 ] || { echo "FAILED: no debootstrap mounted anything in 300 s" >&2; exit 1; }
         sleep 0.5
         waited=$((waited + 1))
-        # debootstrap itself, in the namespace that the script made for it.
+        # debootstrap itself, in the namespace that the script made for it,
+        # not the unshare that started it there.
         debootstrap=""
-        for dir in /proc/[0-9]*; do
-            if [[ $(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") == *debootstrap*--variant* ]] &&
-                [ "$(readlink "$dir/ns/pid" 2>/dev/null)" != "$own_namespace" ] &&
-                descends "${dir#/proc/}" "$pid"; then
-                debootstrap=${dir#/proc/}
-                break
-            fi
+        for found in $(pgrep -s "$pid" -f 'debootstrap --variant' || true); do
+            [ "$(readlink "/proc/$found/ns/pid")" = "$(readlink /proc/self/ns/pid)" ] ||
+                { debootstrap=$found; break; }
         done
     done
-    namespace=$(readlink "/proc/$debootstrap/ns/pid")
+    namespace=$(readlink "/proc/$debootstrap/ns/pid" | tr -dc 0-9)
     echo "debootstrap (pid $debootstrap) has mounted in its root: $(grep -F " $tmp/" \
         "/proc/$debootstrap/mountinfo" | awk '{ print $5 }' | head -n 3 | tr '\n' ' ')"
-    ours=$(descendants_of "$pid")
-    echo "its namespace holds $(in_namespace_of "$namespace" | wc -l) processes, and the script" \
-        "$(wc -l <<<"$ours") in all; SIGKILL to pid $pid"
+    echo "its namespace holds $(lsns -n -t pid -o NPROCS,NS | awk -v ns="$namespace" '$2 == ns { print $1 }')" \
+        "processes, and the script's session $(pgrep -c -s "$pid") in all; SIGKILL to pid $pid"
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
     # The kernel ends a namespace's processes as they get their SIGKILL (one
@@ -127,15 +64,13 @@ kill_while_making_a_root() {
     # twenty seconds on, a process left is one that nothing ended, as a
     # namespace whose init outlives its unshare would leave it.
     waited=0
-    while left=$(in_namespace_of "$namespace"; still_there "$ours") && [ -n "$left" ] &&
-        [ "$waited" -lt 40 ]; do
+    while left=$(pgrep -s "$pid"; lsns -n -t pid -o NS,PID | awk -v ns="$namespace" '$1 == ns { print $2 }') &&
+        [ -n "$left" ] && [ "$waited" -lt 40 ]; do
         sleep 0.5
         waited=$((waited + 1))
     done
     if [ -n "$left" ]; then
-        for pid in $left; do
-            echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") (state $(stat_of "$pid" | cut -d' ' -f1))" >&2
-        done
+        ps -o pid=,stat=,args= -p "$(echo $left | tr ' ' ,)" >&2 || true
         echo "FAILED: processes of it outlived it" >&2
         exit 1
     fi
