@@ -149,14 +149,12 @@ TEST(ObserverOfSections, ReportsTheCountOfACombinedConstruct)
             ran[2] = 1;
         }
     });
-    int sections = 0;
-    for (const RuntimeEvent &e : seen.events) {
-        if (e.kind == EventKind::Sections) {
-            sections = e.first;
-        }
-    }
+    const auto construct =
+        std::find_if(seen.events.begin(), seen.events.end(),
+                     [](const RuntimeEvent &e) { return e.kind == EventKind::Sections; });
     EXPECT_EQ(ran, (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(sections, 3);
+    ASSERT_NE(construct, seen.events.end());
+    EXPECT_EQ(construct->first, 3);
 }
 
 // A region outside the watch leaves no trace; one inside it does.
