@@ -46,9 +46,10 @@ declare -A wanted=(
     # groff-base renders the manual page.
     [packages]="build-essential cmake dpkg-dev file strip-nondeterminism lintian groff-base unzip
         $mingw reprotest diffoscope-minimal faketime sudo debootstrap git"
-    [roots]="debootstrap git util-linux mount python3"
+    # procps and util-linux list what a stopped script left.
+    [roots]="debootstrap git util-linux mount procps python3"
     # gnuplot draws the pictures, which rsvg-convert renders.
-    [lab]="build-essential cmake clang libomp-dev clang-tidy cppcheck clang-format binutils
+    [lab]="build-essential cmake clang libomp-dev clang-tidy cppcheck clang-format
         gnuplot-nox librsvg2-bin fonts-dejavu-core python3"
 )
 tasks=("$@")
