@@ -162,7 +162,15 @@ if [ "$example" != "$printed" ]; then
 fi
 grep -q "parity_count $version" "$scratch/manual" ||
     { echo "FAILED: the manual page does not carry the version $version" >&2; exit 1; }
-echo "the manual page shows '$example', as the program prints, and the version $version"
+# Every file or folder that it names is one that the package holds.
+named=$(grep -o '/usr/[A-Za-z0-9_./-]*[A-Za-z0-9_]' "$scratch/manual" | sort -u)
+[ -n "$named" ] || { echo "FAILED: the manual page names no file of the package" >&2; exit 1; }
+for path in $named; do
+    [ -e "$scratch/deb$path" ] ||
+        { echo "FAILED: the manual page names $path, which the package lacks" >&2; exit 1; }
+done
+echo "the manual page shows '$example', as the program prints, the version $version, and" \
+    "only what the package holds: $(echo $named)"
 
 step "The zip's exe under Wine"
 if wine_runs; then
