@@ -53,6 +53,10 @@ block_in_root() {
     fi
     in_root "$root" "yes | $run" >"$base.log" 2>&1 || status=$?
     python3 -B .ci/docs.py expect "$base.expect" "$base.log" "$status"
+    # What the reader of the page sees at the end, builds' progress aside.
+    echo "its last lines:"
+    grep -avE '^\[ *[0-9]+%\]|^(Building|Linking|Scanning|Consolidate) ' "$base.log" | tail -n 12 |
+        sed 's/^/    /'
 }
 
 if [ "$what" = run ]; then
