@@ -15,7 +15,7 @@
 #                  says (the exercises, the Windows tests under Wine, the
 #                  packages); then, with Debian 13's compilers and lint
 #                  (Clang 19, clang-tidy 19, cppcheck 2.17), the lint
-#                  preset's build and tests, as that user too.
+#                  preset's build and tests, as that user under umask 022.
 # Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
 usage ".ci/debian_root.sh bullseye run | trixie pages"
@@ -92,8 +92,9 @@ fi
 step "Debian 13's compilers and lint"
 quietly in_root "$root" .ci/install-packages.sh tests clang lint
 in_root "$root" 'clang++ --version | head -n 1; clang-tidy --version | grep -i version; cppcheck --version'
-step "The lint preset's build, linted as it compiles, and its tests, as the learner"
-quietly as_learner 'cmake --workflow --preset lint'
+# Under umask 022, where the pages' blocks ran under the login's (002).
+step "The lint preset's build, linted as it compiles, and its tests, as the learner under umask 022"
+quietly as_learner 'umask 022 && cmake --workflow --preset lint'
 grep -E '^[0-9]+% tests passed| SourcesAreFormatted ' "$scratch/quietly.log"
 left=$(ls -A "$root/home/learner/tmp")
 if [ -n "$left" ]; then
