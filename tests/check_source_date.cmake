@@ -7,17 +7,15 @@
 # And with GIT_DIR naming another repository (GIT, in FOLDER), the date is
 # never that repository's.
 # Run with cmake -DSOURCE=... -DPACK_CONFIG=... -DGIT=... -DFOLDER=... -P this file.
-if(DEFINED OTHER)
-  set(ENV{GIT_DIR} "${OTHER}/.git")
+# A run of its own, with VALUE as SOURCE_DATE_EPOCH, or with OTHER's GIT_DIR.
+if(DEFINED VALUE OR DEFINED OTHER)
+  if(DEFINED VALUE)
+    set(ENV{SOURCE_DATE_EPOCH} "${VALUE}")
+  else()
+    set(ENV{GIT_DIR} "${OTHER}/.git")
+  endif()
   include(${SOURCE}/cmake/SourceDate.cmake)
   parity_count_source_date(epoch how "${GIT}" "${SOURCE}" 1)
-  message(STATUS "taken: ${epoch}")
-  return()
-endif()
-if(DEFINED VALUE)
-  set(ENV{SOURCE_DATE_EPOCH} "${VALUE}")
-  include(${SOURCE}/cmake/SourceDate.cmake)
-  parity_count_source_date(epoch how "" "${SOURCE}" 1)
   message(STATUS "taken: ${epoch}")
   return()
 endif()

@@ -81,8 +81,8 @@ def provenance(where, runtimes=("gcc", "clang")):
             f"Linux {where['kernel']}), {' and '.join(names[r] for r in runtimes)}")
 
 
-def ceilings_of(table, **keys):
-    rows = table.where(**keys)
+def ceilings_of(table):
+    rows = table.rows
     for row in rows:
         require(row["alone_s"] > 0 and row["pair_s"] > 0, f"{table.path}: a ceiling took no time")
     return [summary.ceiling(r["alone_s"], r["pair_s"]) for r in sorted(rows, key=lambda r: r["round"])]
