@@ -7,14 +7,16 @@
 #   wine-headless.sh --make-prefix      makes the prefix for the run of the
 #                                       process that started this one (ctest)
 #   wine-headless.sh --remove-prefix    stops its Wine and removes it
-#   wine-headless.sh --watch PID START  removes it once that run has gone
+#   wine-headless.sh --watch PID START  removes it once that run has gone,
+#                                       holding its owner file's lock till then
 #
 # Debian 13's Wine 10 aborts whenever TMPDIR is set (its wineserver frees the
 # string that getenv returned as it makes its socket's folder), so Wine runs
 # without it. Its Windows programs take their temporary folder from the
 # prefix instead (TEMP and TMP), which --make-prefix points at TMPDIR's.
 # Debian's wineserver keeps its socket in a folder /tmp/wine-XXXXXX that it
-# names in the prefix's file wineserver; it goes with the prefix's server.
+# names in the prefix's file wineserver, and leaves behind; a test run's
+# goes with its prefix.
 set -eu
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=;winewayland.drv=d"
@@ -76,20 +78,28 @@ remove() {
 
 case ${1:-} in
 --make-prefix)
-    # Each prefix names the run that it belongs to; one whose run has gone
-    # was left by a run stopped half-way.
+    # Each run's watcher holds a lock on its prefix's owner file for as long
+    # as it lives: a prefix whose lock nobody holds was left by a run stopped
+    # half-way. A lock, unlike a process id, means the same in every PID
+    # namespace, so a run in another one keeps its prefix.
     for owner in "${WINEPREFIX%/*}"/wine-prefix.*.owner; do
         [ -e "$owner" ] || continue
-        read -r pid start <"$owner" || true
-        [ "$(started "${pid:-0}")" = "${start:-}" ] || remove "${owner%.owner}"
+        if flock --nonblock 9 2>/dev/null; then
+            remove "${owner%.owner}"
+        fi 9<"$owner"
     done
     run=$PPID
-    run_started=$(started "$run")
-    echo "$run $run_started" >"$WINEPREFIX.owner"
-    # A watcher, in a session of its own that no Ctrl-C reaches, removes the
-    # prefix with its Wine once the run has gone, if its last test did not:
-    # started first, so that a stop while the prefix is made is seen too.
-    setsid -f "$0" --watch "$run" "$run_started" </dev/null >/dev/null 2>&1
+    # Locked before it is named as an owner file, so that no other run sees
+    # it unheld. The watcher, in a session of its own that no Ctrl-C
+    # reaches, inherits the lock, and removes the prefix with its Wine once
+    # the run has gone, if its last test did not: started first, so that a
+    # stop while the prefix is made is seen too.
+    : >"$WINEPREFIX.owner.new"
+    exec 9<"$WINEPREFIX.owner.new"
+    flock 9
+    mv "$WINEPREFIX.owner.new" "$WINEPREFIX.owner"
+    setsid -f "$0" --watch "$run" "$(started "$run")" </dev/null >/dev/null 2>&1
+    exec 9<&-
     wine wineboot --init
     if [ -n "$temporary" ]; then
         # Wine shows the host's root directory as drive Z:.
@@ -109,17 +119,7 @@ case ${1:-} in
     [ ! -e "$WINEPREFIX.owner" ] || remove "$WINEPREFIX"
     ;;
 *)
-    # A test run's prefix goes at the run's end; a program run by hand leaves
-    # nothing in /tmp once it and its server are done.
-    if [ -e "${WINEPREFIX:-}.owner" ]; then
-        exec wine "$@"
-    fi
-    status=0
-    wine "$@" || status=$?
-    prefix=${WINEPREFIX:-$HOME/.wine}
-    folder=$(server_folder "$prefix")
-    WINEPREFIX=$prefix "$server" --wait 2>/dev/null || true
-    [ -z "$folder" ] || rm -rf "$folder"
-    exit "$status"
+    # Its own program only: others of the prefix's may run on for long.
+    exec wine "$@"
     ;;
 esac
