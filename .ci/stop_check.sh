@@ -6,20 +6,14 @@
 # them with the namespace in which they run (scripts/lib.sh, in_namespace).
 # What may stay is the scratch folder in TMPDIR, which this removes. Then
 # stops the Windows tests under Wine with Ctrl-C, as their prefix is made and
-# as a test program runs, and finds no Wine process, prefix or server folder
-# of theirs left (scripts/wine-headless.sh). Needs root.
+# as a test program runs, and finds no Wine process or prefix of theirs
+# left (scripts/wine-headless.sh); as a row, one with a /tmp of its own, it
+# fails too for any Wine server's folder left there. Needs root.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../scripts/lib.sh"
 usage ".ci/stop_check.sh"
 no_arguments "$@"
 needs_root "the script that it stops makes a Debian root"
 make_scratch
-
-# alive PID: whether the process runs, a zombie (ended, waiting only to be
-# reaped) not counted.
-alive() {
-    local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) && [ -n "$state" ] && [[ $state != Z* ]]
-}
 
 # mounts_under FOLDER: the mounts below FOLDER that this process sees.
 mounts_under() { findmnt -rn -o TARGET | grep -F "$1/"; }
@@ -95,30 +89,11 @@ rmdir "$scratch/control"
 kill_while_making_a_root by-hand .ci/debian_root.sh bullseye run
 kill_while_making_a_root as-a-row "${namespace[@]}" bash -c '.ci/debian_root.sh bullseye run'
 
-# wine_of PREFIX: the live processes that run in the Wine prefix PREFIX.
+# wine_of PREFIX: the live processes that run in the Wine prefix PREFIX, told
+# by their environment (ps e), each with its command line.
 wine_of() {
-    local dir
-    for dir in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$1" &&
-            alive "${dir#/proc/}" && echo "${dir#/proc/}"
-    done
-    return 0
-}
-
-# unheld_server_folders BEFORE: the Wine server folders in /tmp, not among
-# BEFORE (a listing), whose lock no process holds: left by a server that has
-# ended, or by one started for a prefix already gone.
-unheld_server_folders() {
-    local folder lock inode held
-    for folder in /tmp/wine-??????; do
-        [ -d "$folder" ] && ! grep -qxF "$folder" <<<"$1" || continue
-        held=0
-        for lock in "$folder"/server-*/lock; do
-            inode=$(stat -c %i "$lock" 2>/dev/null) || continue
-            ! grep -qE ":$inode " /proc/locks || held=1
-        done
-        [ "$held" = 1 ] || echo "$folder"
-    done
+    ps -e e -ww -o pid=,stat=,args= | awk -v prefix="WINEPREFIX=$1" \
+        '$2 !~ /^Z/ { for (i = 3; i <= NF; i++) if ($i == prefix) { print; next } }'
 }
 
 # interrupt_the_windows_tests MOMENT: starts the Windows tests, sends their
@@ -126,19 +101,17 @@ unheld_server_folders() {
 # while their Wine prefix is made, and then a run at once; in-a-test: while
 # a test program runs), and checks what is left a minute on.
 interrupt_the_windows_tests() {
-    local moment=$1 pid session prefix="" folder="" waited=0 left rest before servers unheld
+    local moment=$1 pid session prefix="" waited=0 left rest before
     local tmp=$scratch/tmp-$moment
     mkdir "$tmp"
     step "Ctrl-C to the Windows tests under Wine ($moment)"
     before=$(ls build/lint-mingw/tests/)
-    servers=$(ls -d /tmp/wine-?????? 2>/dev/null || true)
     TMPDIR=$tmp setsid ctest --preset lint-mingw >"$scratch/ctest-$moment.log" 2>&1 &
     pid=$!
     session=$pid
     until [ -n "$prefix" ] && case $moment in
         as-made) true ;;
-        *) wine_of "$prefix" | while read -r wine; do tr '\0' ' ' <"/proc/$wine/cmdline"; done |
-            grep -q '_test\.exe' ;;
+        *) wine_of "$prefix" | grep -q '_test\.exe' ;;
         esac; do
         kill -0 "$pid" 2>/dev/null ||
             { cat "$scratch/ctest-$moment.log"; echo "FAILED: the tests ended before the moment" >&2; exit 1; }
@@ -151,7 +124,6 @@ interrupt_the_windows_tests() {
             prefix=$top/${owner%.owner}
         done
     done
-    folder=$(cat "$prefix/wineserver" 2>/dev/null || true)
     echo "Wine runs $(wine_of "$prefix" | wc -l) processes in ${prefix##*/}; SIGINT to the tests"
     kill -INT -- "-$pid"
     wait "$pid" 2>/dev/null || true
@@ -172,27 +144,13 @@ interrupt_the_windows_tests() {
         sleep 0.5
         waited=$((waited + 1))
     done
-    [ -n "$folder" ] || folder=$(cat "$prefix/wineserver" 2>/dev/null || true)
-    for pid in $left; do
-        echo "  $pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" >&2
-    done
+    [ -z "$left" ] || cut -c 1-200 <<<"$left" >&2
     [ -z "$left" ] || { echo "FAILED: Wine's processes outlived the tests" >&2; exit 1; }
     [ -z "$rest" ] || { echo "FAILED: processes or files in TMPDIR of the stopped run outlived it: $(tr "\n" " " <<<"$rest")" >&2; exit 1; }
     rmdir "$tmp"
     [ ! -e "$prefix" ] && [ ! -e "$prefix.owner" ] ||
         { echo "FAILED: the Wine prefix ${prefix##*/} outlived the tests" >&2; exit 1; }
-    [ -z "$folder" ] || [ ! -e "/tmp/$folder" ] ||
-        { echo "FAILED: the Wine server's folder /tmp/$folder outlived the tests" >&2; exit 1; }
-    unheld=$(unheld_server_folders "$servers")
-    if [ -n "$unheld" ]; then
-        # Another row's Wine removes its folder just after its server ends:
-        # a folder that is still there and unheld two seconds on was left.
-        sleep 2
-        unheld=$(comm -12 <(sort <<<"$unheld") <(unheld_server_folders "$servers" | sort))
-    fi
-    [ -z "$unheld" ] ||
-        { echo "FAILED: Wine server folders outlived their servers: $(echo $unheld)" >&2; exit 1; }
-    echo "after $((waited / 2)) s, no Wine process, prefix or server folder of theirs left"
+    echo "after $((waited / 2)) s, no Wine process or prefix of theirs left"
 }
 
 wine_runs || exit 0
