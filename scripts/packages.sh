@@ -101,10 +101,11 @@ epoch=$(git log -1 --format=%ct)
 build="export SOURCE_DATE_EPOCH=$epoch; cmake --workflow --preset release && cmake --workflow --preset release-win32"
 artifacts="build/release/packages/$deb_name build/release-win32/packages/$zip_name"
 status=0
-(cd "$scratch" && PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp quietly reprotest \
-    --verbosity 1 --variations="$variations" \
+# In a namespace of its own, from this script's shell: its builds end with it.
+PATH=$scratch/sudo:$PATH TMPDIR=$scratch/reprotest-tmp quietly in_namespace \
+    env --chdir="$scratch" reprotest --verbosity 1 --variations="$variations" \
     --vary=user_group.available+=nobody:nogroup --vary=domain_host.use_sudo=1 \
-    --store-dir "$scratch/reprotest" -c "$build" source "$artifacts")
+    --store-dir "$scratch/reprotest" -c "$build" source "$artifacts"
 cp "$scratch/quietly.log" "$scratch/reprotest.log"
 grep -E '^INFO:reprotest:build "experiment-1"|^INFO:reprotest.build:|  \./build/' "$scratch/reprotest.log"
 # reprotest's line for the varied build names every variation it knows, as
