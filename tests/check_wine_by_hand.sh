@@ -5,6 +5,8 @@
 # program that exits 3, and a server that notes being waited for, which
 # would last as long as that other program.
 set -eu
+# The removal of a test run's prefix ends every process that names it.
+[ -z "${WINEPREFIX+set}" ] || exec env -u WINEPREFIX sh "$0" "$@"
 own=$(mktemp -d "${TMPDIR:-/tmp}/wine-by-hand.XXXXXX")
 trap 'rm -rf "$own"' EXIT
 trap 'exit 130' HUP INT TERM

@@ -5,6 +5,7 @@
 # killed, its watcher with it. Wine is stood in for by programs that do
 # nothing: what is judged here is only which prefixes a new run removes.
 set -eu
+# The removal of a test run's prefix ends every process that names it.
 [ -z "${WINEPREFIX+set}" ] || exec env -u WINEPREFIX sh "$0" "$@"
 own=$(mktemp -d "${TMPDIR:-/tmp}/wine-owner.XXXXXX")
 trap 'kill -KILL "${other:-}" 2>/dev/null || true; wait; rm -rf "$own"' EXIT
