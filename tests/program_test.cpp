@@ -260,22 +260,23 @@ int WrongRuns(int runs)
     return wrong;
 }
 
-// Whether a program starts slowly here: under an emulator (qemu), or under
-// Wine, whose ntdll says so.
+// Whether a program starts slowly here: under an emulator (qemu), under
+// Wine, whose ntdll says so, or with a sanitizer's runtime.
 bool SlowToStart()
 {
 #ifdef _WIN32
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): only asked whether it exists
     return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 #else
-    return !Emulator().empty();
+    return !Emulator().empty() || *sanitizer != '\0';
 #endif
 }
 
 // A race shows up as a wrong line now and then, so one run proves little.
 // Where a program starts slowly, a tenth of the runs: the emulators run the
 // threads with this machine's memory ordering, where the native runs look
-// for races.
+// for races, and ThreadSanitizer sees a race in any run, by the accesses'
+// order in the synchronisation, not by their timing.
 class ProgramRepeated : public testing::TestWithParam<Processors> {};
 
 TEST_P(ProgramRepeated, PrintsTheSameLineEveryRun)
