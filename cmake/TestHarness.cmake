@@ -31,10 +31,11 @@ if(NOT GTest_FOUND)
   endif()
 endif()
 
-# How long one test may take before it counts as hung: the longest takes
-# about 10 s natively (a top bound under a sanitizer), 25 s under qemu and
-# 20 s under Wine; five minutes leave room for a busy machine.
-set(PARITY_COUNT_TEST_TIMEOUT 300 CACHE STRING "Seconds after which one test counts as hung")
+# How long one test may take before it counts as hung: the longest, which
+# configures and builds projects of its own, takes about 40 s on two idle
+# CPUs, and more than 300 s where three CIs share a machine; fifteen minutes
+# leave room for that.
+set(PARITY_COUNT_TEST_TIMEOUT 900 CACHE STRING "Seconds after which one test counts as hung")
 
 # ctest starts without the caller's settings and with the build's own,
 # whoever starts it.
