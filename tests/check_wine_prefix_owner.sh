@@ -16,9 +16,12 @@ for name in wine wineserver; do
     chmod +x "$own/bin/$name"
 done
 PATH=$own/bin:$PATH
-namespace="unshare --user --map-root-user --pid --mount-proc --fork --kill-child"
+# Root makes the namespace itself; another user, in a user namespace, which
+# a chroot or a machine's settings may refuse.
+namespace="unshare --pid --mount-proc --fork --kill-child"
+[ "$(id -u)" -eq 0 ] || namespace="unshare --user --map-root-user --pid --mount-proc --fork --kill-child"
 if ! $namespace true 2>/dev/null; then
-    echo "not run: this machine gives an ordinary process no PID namespace (in a chroot, or with user namespaces off)"
+    echo "not run: this machine gives this user no PID namespace (in a chroot, or with user namespaces off)"
     exit 77
 fi
 
