@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Checks that every case that the test programs PROGRAMS (separated by
 # commas) hold, as each lists its own, is a test of the build in BUILD as
 # ctest lists them: no discovery's filter or slip may drop one quietly.
-# Run with cmake -DCTEST=... -DBUILD=... -DPROGRAMS=... -P this file.
+# EMULATOR (its words separated by commas) runs the programs in a cross build.
+# Run with cmake -DCTEST=... -DBUILD=... [-DEMULATOR=...] -DPROGRAMS=... -P this file.
 execute_process(COMMAND ${CTEST} --test-dir ${BUILD} --show-only=json-v1
   OUTPUT_VARIABLE listing RESULT_VARIABLE failed ERROR_VARIABLE errors)
 if(failed)
@@ -17,10 +18,11 @@ foreach(i RANGE ${last})
 endforeach()
 
 string(REPLACE "," ";" programs "${PROGRAMS}")
+string(REPLACE "," ";" emulator "${EMULATOR}")
 set(missing "")
 set(cases 0)
 foreach(program IN LISTS programs)
-  execute_process(COMMAND ${program} --gtest_list_tests OUTPUT_VARIABLE own RESULT_VARIABLE failed)
+  execute_process(COMMAND ${emulator} ${program} --gtest_list_tests OUTPUT_VARIABLE own RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "${program} cannot list its cases")
   endif()
@@ -39,6 +41,9 @@ foreach(program IN LISTS programs)
     endif()
   endforeach()
 endforeach()
+if(cases EQUAL 0)
+  message(FATAL_ERROR "the test programs list no case: they did not run")
+endif()
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "cases that no test of the build runs:\n  ${missing}")
