@@ -1,21 +1,47 @@
 #!/bin/sh
-# check_wine_prefix_owner.sh WINE_HEADLESS: a test run's Wine prefix is kept
-# while its run lives, even where that run is in a PID namespace of its own
-# (as a CI row's is), and the next run removes it once that run has been
-# killed, its watcher with it. Wine is stood in for by programs that do
-# nothing: what is judged here is only which prefixes a new run removes.
+# check_wine_launcher.sh WINE_HEADLESS prefixes|by-hand: the launcher's own
+# choices, with Wine stood in for by programs of this script's:
+#   prefixes  a test run's Wine prefix is kept while its run lives, even
+#             where that run is in a PID namespace of its own (as a CI row's
+#             is), and the next run removes it once that run has been
+#             killed, its watcher with it; the stand-ins do nothing;
+#   by-hand   run by hand, the launcher ends with its program's status as
+#             soon as that program ends, even while the prefix's server
+#             serves another of the user's Wine programs; the stand-in
+#             program exits 3, and the server notes being waited for, which
+#             would last as long as that other program.
 set -eu
+case ${2:-} in
+prefixes | by-hand) ;;
+*) echo "usage: $0 WINE_HEADLESS prefixes|by-hand" >&2; exit 2 ;;
+esac
 # The removal of a test run's prefix ends every process that names it.
 [ -z "${WINEPREFIX+set}" ] || exec env -u WINEPREFIX sh "$0" "$@"
-own=$(mktemp -d "${TMPDIR:-/tmp}/wine-owner.XXXXXX")
+own=$(mktemp -d "${TMPDIR:-/tmp}/wine-launcher.XXXXXX")
 trap 'kill -KILL "${other:-}" 2>/dev/null || true; wait; rm -rf "$own"' EXIT
 trap 'exit 130' HUP INT TERM
 mkdir "$own/bin"
-for name in wine wineserver; do
-    printf '#!/bin/sh\nexit 0\n' >"$own/bin/$name"
-    chmod +x "$own/bin/$name"
-done
+# stand_in NAME LINE: a program NAME that runs the shell's LINE.
+stand_in() {
+    printf '#!/bin/sh\n%s\n' "$2" >"$own/bin/$1"
+    chmod +x "$own/bin/$1"
+}
 PATH=$own/bin:$PATH
+
+if [ "$2" = by-hand ]; then
+    stand_in wine 'exit 3'
+    stand_in wineserver "[ \"\${1:-}\" != --wait ] || : >\"$own/waited\""
+    status=0
+    WINEPREFIX=$own/prefix sh "$1" program.exe || status=$?
+    [ "$status" -eq 3 ] || { echo "FAILED: the launcher exited $status where its program exited 3"; exit 1; }
+    [ ! -e "$own/waited" ] ||
+        { echo "FAILED: the launcher waited for the prefix's server, and so for the user's other programs"; exit 1; }
+    echo "the launcher ended with its program, exit 3, and waited for no other"
+    exit 0
+fi
+
+stand_in wine 'exit 0'
+stand_in wineserver 'exit 0'
 # Root makes the namespace itself; another user, in a user namespace, which
 # a chroot or a machine's settings may refuse.
 namespace="unshare --pid --mount-proc --fork --kill-child"
