@@ -9,6 +9,7 @@
 //       with each call's team and each thread's processor as it began
 //
 // --quick: a small bound and two rounds.
+#include "entered.h"
 #include "record.h"
 #include "reporting_main.h"
 #include "runtime_observer.h"
@@ -96,14 +97,9 @@ int Main(int argc, char **argv)
                 std::fprintf(stderr, "false_sharing: counted %d of %d\n", total, bound + 1);
                 return EXIT_FAILURE;
             }
-            std::array<int, 2> began{-1, -1};
-            for (const RuntimeEvent &e : events) {
-                if (e.kind == EventKind::Enter && e.thread >= 0 && e.thread < 2) {
-                    began.at(static_cast<std::size_t>(e.thread)) = e.cpu;
-                }
-            }
+            const Entered entered = EnteredOf(events);
             std::fprintf(samples, "%d,%d,%s,%.0f,%d,%d,%d\n", bound, r, layout.name, ns,
-                         TeamOf(events), began[0], began[1]);
+                         entered.team, entered.cpus[0], entered.cpus[1]);
         }
     }
     CloseTable(samples, path);

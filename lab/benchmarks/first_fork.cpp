@@ -15,6 +15,7 @@
 //
 // --quick: a small bound and two rounds.
 #include "count_odd_even.h"
+#include "entered.h"
 #include "record.h"
 #include "reporting_main.h"
 #include "runtime_observer.h"
@@ -177,14 +178,10 @@ int Call(int team, int bound, int cpu)
     omp_set_max_active_levels(team == 1 ? 0 : 1);
     const std::vector<RuntimeEvent> events =
         WatchRuntime([bound] { count_odd_even(bound); }).events;
-    std::array<int, 2> began{-1, -1};
-    for (const RuntimeEvent &e : events) {
-        if (e.kind == EventKind::Enter && e.thread >= 0 && e.thread < 2) {
-            began.at(static_cast<std::size_t>(e.thread)) = e.cpu;
-        }
-    }
-    const std::string report = std::to_string(TeamOf(events)) + "," + std::to_string(began[0]) +
-                               "," + std::to_string(began[1]) + "\n";
+    const Entered entered = EnteredOf(events);
+    const std::string report = std::to_string(entered.team) + "," +
+                               std::to_string(entered.cpus[0]) + "," +
+                               std::to_string(entered.cpus[1]) + "\n";
     return write(3, report.data(), report.size()) == static_cast<ssize_t>(report.size())
                ? EXIT_SUCCESS
                : EXIT_FAILURE;

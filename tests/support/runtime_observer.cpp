@@ -114,19 +114,6 @@ Observation WatchRuntime(const std::function<void()> &fn)
                        r.shared_locals};
 }
 
-int TeamOf(const std::vector<RuntimeEvent> &events)
-{
-    int team = 0;
-    for (const RuntimeEvent &e : events) {
-        if (e.kind == EventKind::Fork) {
-            team = 0;
-        } else if (e.kind == EventKind::Enter) {
-            ++team;
-        }
-    }
-    return team;
-}
-
 namespace runtime_events {
 
 bool Watching()

@@ -38,7 +38,4 @@ struct Observation {
 // Runs fn on the calling thread and returns what its regions did.
 Observation WatchRuntime(const std::function<void()> &fn);
 
-// The threads that entered the last region's body.
-int TeamOf(const std::vector<RuntimeEvent> &events);
-
 #endif
