@@ -22,8 +22,7 @@ the order that the README links them, and lab/README.md.
       page shows is the one that tests/result_line.txt holds; no two tracked
       paths differ only in case, which a clone on Windows or macOS could
       not hold apart
-Run by .ci/readme.sh, .ci/docs_check.sh, .ci/hostile_caller.sh
-and .ci/debian_root.sh; .ci/test_docs.py tests it."""
+Run by .ci/docs_check.sh, .ci/hostile_caller.sh and .ci/debian_root.sh; .ci/test_docs.py tests it."""
 
 import glob
 import json

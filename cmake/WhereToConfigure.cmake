@@ -2,8 +2,8 @@
 # its top folder into a build folder that holds nothing of anyone's: empty,
 # already this project's (its cache names these sources), or holding only
 # other builds of this checkout (the presets' in build/, the laboratory's,
-# CI's), none of them where this build writes its own folders. Anything else stops here, saying what
-# to run instead.
+# CI's), none of them where this build writes its own folders. Anything else
+# stops here, saying what to run instead.
 get_filename_component(parity_count_top "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(parity_count_configure "cmake -S ${parity_count_top} -B ${parity_count_top}/build")
 if(CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR
