@@ -118,6 +118,10 @@ case ${1:-} in
     done
     [ ! -e "$WINEPREFIX.owner" ] || remove "$WINEPREFIX"
     ;;
+"" | -*)
+    echo "usage: $0 PROGRAM [ARG...] | --make-prefix | --remove-prefix | --watch PID START" >&2
+    exit 2
+    ;;
 *)
     # Its own program only: others of the prefix's may run on for long.
     exec wine "$@"
